@@ -20,6 +20,9 @@ enum PingDecodeResult : int {
     kDecodeShortPayload = -3,  // fewer than 200 payload bytes before "*HH\r\n"
 };
 
+// The enumerator's name, for logs and test messages ("kDecodeShortPayload").
+const char* PingDecodeResultName(int result);
+
 // Message 111.
 struct PingRecord {
     int messageId = 0;

@@ -26,6 +26,12 @@ std::string CompleteSentence(std::string_view body) {
     return out;
 }
 
+std::string SentenceTail(std::string_view body) {
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", SentenceChecksum(body));
+    return tail;
+}
+
 std::string CompleteRawSentence(std::string_view body) {
     std::uint8_t sum = 0;
     for (std::size_t i = 1; i < body.size(); ++i) sum ^= static_cast<std::uint8_t>(body[i]);

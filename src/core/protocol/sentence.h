@@ -20,6 +20,10 @@ std::uint8_t SentenceChecksum(std::string_view text);
 // Appends "*HH\r\n" to a composed body (which ends with its last comma).
 std::string CompleteSentence(std::string_view body);
 
+// Only the tail "*HH\r\n" that CompleteSentence would append to `body`: for
+// writers that send a composed body and its tail in two writes.
+std::string SentenceTail(std::string_view body);
+
 // Appends "*HH\r\n" where HH covers every byte after the '$', payload bytes
 // ('*' included) too: how the sensor completes its ping sentences.
 std::string CompleteRawSentence(std::string_view body);
