@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/session/sensor_dispatcher.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kavrel {
 namespace {
