@@ -98,32 +98,43 @@ int DecodeZoomRecord(std::string_view sentence, int expectedId, ZoomRecord& reco
 
 void ExpandPing(std::span<const std::uint8_t, kPayloadBytes> samples,
                 std::span<std::uint8_t, kDisplayPingBytes> out) {
+    // Unpack once into a padded array so the kernel never tests its indexes:
+    // s[i + 1] is sample i; the pads repeat the first and the last sample.
     // Sample 2k is the low nibble of payload byte k, sample 2k+1 its high nibble.
-    auto sample = [&](int n) {
-        n = std::clamp(n, 0, static_cast<int>(kSampleCount) - 1);
-        const std::uint8_t byte = samples[static_cast<std::size_t>(n / 2)];
-        return (n % 2 == 0) ? (byte & 0x0F) : (byte >> 4);
+    constexpr int kCount = static_cast<int>(kSampleCount);
+    std::array<std::int16_t, kSampleCount + 3> s{};
+    for (std::size_t k = 0; k < kPayloadBytes; ++k) {
+        s[2 * k + 1] = static_cast<std::int16_t>(samples[k] & 0x0F);
+        s[2 * k + 2] = static_cast<std::int16_t>(samples[k] >> 4);
+    }
+    s[0] = s[1];
+    s[kCount + 1] = s[kCount];
+    s[kCount + 2] = s[kCount];
+    // Rows of the four-point kernel (a, b, c, d), each summing to 256;
+    // rounded as (value + 127) >> 8 and held to 0..15. Computed row by row
+    // over plain arrays so the compiler can vectorise each loop.
+    // Sixteen bits hold every sum (at most 4,000 in size), which lets the
+    // compiler use the narrow multiplies every x86-64 has.
+    auto clamp15 = [](std::int16_t v) -> std::int16_t { return v < 0 ? 0 : (v > 15 ? 15 : v); };
+    auto row = [](std::int16_t a, std::int16_t b, std::int16_t c, std::int16_t d, std::int16_t ka,
+                  std::int16_t kb, std::int16_t kc, std::int16_t kd) {
+        return static_cast<std::int16_t>(
+            static_cast<std::int16_t>(ka * a + kb * b + kc * c + kd * d + 127) >> 8);
     };
-    // Rows of the four-point kernel (a, b, c, d), each summing to 256.
-    auto weigh = [](int a, int b, int c, int d, int ka, int kb, int kc, int kd) {
-        const int value = (ka * a + kb * b + kc * c + kd * d + 127) >> 8;
-        return std::clamp(value, 0, 15);
-    };
-    std::array<std::uint8_t, kSampleCount * 4> o{};
-    for (int n = 0; n < static_cast<int>(kSampleCount); ++n) {
-        const int a = sample(n - 1);
-        const int b = sample(n);
-        const int c = sample(n + 1);
-        const int d = sample(n + 2);
-        const auto base = static_cast<std::size_t>(4 * n);
-        o[base] = static_cast<std::uint8_t>(b);
-        o[base + 1] = static_cast<std::uint8_t>(weigh(a, b, c, d, -28, 244, 45, -5));
-        o[base + 2] = static_cast<std::uint8_t>(weigh(a, b, c, d, -32, 160, 160, -32));
-        o[base + 3] = static_cast<std::uint8_t>(weigh(a, b, c, d, -5, 45, 244, -28));
+    std::array<std::int16_t, kSampleCount> o1{}, o2{}, o3{};
+    for (int n = 0; n < kCount; ++n) {
+        o1[n] = clamp15(row(s[n], s[n + 1], s[n + 2], s[n + 3], -28, 244, 45, -5));
+    }
+    for (int n = 0; n < kCount; ++n) {
+        o2[n] = clamp15(row(s[n], s[n + 1], s[n + 2], s[n + 3], -32, 160, 160, -32));
+    }
+    for (int n = 0; n < kCount; ++n) {
+        o3[n] = clamp15(row(s[n], s[n + 1], s[n + 2], s[n + 3], -5, 45, 244, -28));
     }
     // Display pings carry the earlier sample in the high nibble.
-    for (std::size_t k = 0; k < kDisplayPingBytes; ++k) {
-        out[k] = static_cast<std::uint8_t>(o[2 * k] * 16 + o[2 * k + 1]);
+    for (int n = 0; n < kCount; ++n) {
+        out[static_cast<std::size_t>(2 * n)] = static_cast<std::uint8_t>(s[n + 1] << 4 | o1[n]);
+        out[static_cast<std::size_t>(2 * n + 1)] = static_cast<std::uint8_t>(o2[n] << 4 | o3[n]);
     }
 }
 

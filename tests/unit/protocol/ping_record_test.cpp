@@ -199,3 +199,49 @@ TEST(ExpandPing, HandComputedImpulseAndClamping) {
 
 }  // namespace
 }  // namespace kavrel
+
+namespace kavrel {
+namespace {
+
+// The expansion written out plainly, sample by sample, as the sensor's
+// documentation gives it; the program's version is arranged for speed.
+std::array<std::uint8_t, kDisplayPingBytes> ReferenceExpand(
+    const std::array<std::uint8_t, kPayloadBytes>& payload) {
+    auto s = [&](int n) {
+        n = n < 0 ? 0 : (n > 399 ? 399 : n);
+        const std::uint8_t byte = payload[static_cast<std::size_t>(n / 2)];
+        return n % 2 == 0 ? byte & 0x0F : byte >> 4;
+    };
+    auto round = [](int v) {
+        v = (v + 127) >> 8;
+        return v < 0 ? 0 : (v > 15 ? 15 : v);
+    };
+    int o[1600];
+    for (int n = 0; n < 400; ++n) {
+        const int a = s(n - 1), b = s(n), c = s(n + 1), d = s(n + 2);
+        o[4 * n] = b;
+        o[4 * n + 1] = round(-28 * a + 244 * b + 45 * c - 5 * d);
+        o[4 * n + 2] = round(-32 * a + 160 * b + 160 * c - 32 * d);
+        o[4 * n + 3] = round(-5 * a + 45 * b + 244 * c - 28 * d);
+    }
+    std::array<std::uint8_t, kDisplayPingBytes> out{};
+    for (int k = 0; k < 800; ++k) out[k] = static_cast<std::uint8_t>(o[2 * k] * 16 + o[2 * k + 1]);
+    return out;
+}
+
+TEST(ExpandPing, MatchesThePlainFormulaOnRandomPayloads) {
+    std::uint32_t seed = 12345;
+    for (int trial = 0; trial < 200; ++trial) {
+        std::array<std::uint8_t, kPayloadBytes> payload{};
+        for (auto& b : payload) {
+            seed = seed * 1664525u + 1013904223u;
+            b = static_cast<std::uint8_t>(seed >> 24);
+        }
+        std::array<std::uint8_t, kDisplayPingBytes> out{};
+        ExpandPing(payload, out);
+        ASSERT_EQ(out, ReferenceExpand(payload)) << "trial " << trial;
+    }
+}
+
+}  // namespace
+}  // namespace kavrel

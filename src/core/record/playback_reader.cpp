@@ -1,0 +1,88 @@
+#include "core/record/playback_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace kavrel {
+namespace {
+constexpr std::size_t kChunkBytes = 64 * 1024;
+}
+
+PlaybackReader::~PlaybackReader() { Close(); }
+
+bool PlaybackReader::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    error_.clear();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) {
+        error_ = path + ": " + std::strerror(errno);
+        return false;
+    }
+    buffer_.resize(kChunkBytes);
+    scanner_ = SentenceScanner();
+    ready_.clear();
+    eof_ = false;
+    played_ = 0;
+    playedThisPass_ = 0;
+    return true;
+}
+
+void PlaybackReader::Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    ready_.clear();
+}
+
+void PlaybackReader::OnSentence(const ScannedSentence& s) {
+    // Only sentences closed by their CR LF are played, as they always were.
+    if (!s.terminated || s.bytes.size() < kMinPlayedSentenceBytes) return;
+    ready_.emplace_back(s.bytes.substr(0, kMaxPlayedSentenceBytes));
+}
+
+bool PlaybackReader::Fill() {
+    if (file_ == nullptr || eof_) return false;
+    const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    if (n > 0) scanner_.Feed(std::string_view(buffer_.data(), n), *this);
+    if (n < buffer_.size()) {
+        if (std::ferror(file_)) {
+            error_ = path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        eof_ = true;
+        scanner_.Finish(*this);
+    }
+    return true;
+}
+
+bool PlaybackReader::Rewind() {
+    if (file_ == nullptr) return false;
+    std::rewind(file_);
+    scanner_ = SentenceScanner();
+    ready_.clear();
+    eof_ = false;
+    played_ = 0;
+    playedThisPass_ = 0;
+    return true;
+}
+
+PlaybackReader::Step PlaybackReader::Next(std::string& sentence, bool loop) {
+    if (file_ == nullptr) return Step::kEnd;
+    while (ready_.empty()) {
+        if (!eof_) {
+            if (!Fill()) return error_.empty() ? Step::kEnd : Step::kError;
+            continue;
+        }
+        // End of the file. Loop only when the pass played something, so a
+        // file without a single sentence cannot spin forever.
+        if (loop && playedThisPass_ > 0 && Rewind()) return Step::kLooped;
+        return Step::kEnd;
+    }
+    sentence = std::move(ready_.front());
+    ready_.pop_front();
+    ++played_;
+    ++playedThisPass_;
+    return Step::kSentence;
+}
+
+}  // namespace kavrel

@@ -1,0 +1,101 @@
+#include "core/record/playback_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kavrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlaybackReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = (fs::temp_directory_path() /
+                ("kavrel-playback-" + std::to_string(::getpid()) + ".znt"))
+                   .string();
+    }
+    void TearDown() override { fs::remove(path); }
+    void Write(const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> PlayAll(PlaybackReader& r, bool loop = false) {
+        std::vector<std::string> out;
+        std::string s;
+        for (int guard = 0; guard < 100; ++guard) {
+            const auto step = r.Next(s, loop);
+            if (step == PlaybackReader::Step::kSentence) out.push_back(s);
+            else if (step != PlaybackReader::Step::kLooped) break;
+        }
+        return out;
+    }
+    std::string path;
+};
+
+TEST_F(PlaybackReaderTest, PlaysEverySentenceInOrderSkippingWhatLiesBetween) {
+    const std::string a = "$PTLX,101,!,HW1,FW2,*00\r\n";
+    const std::string shortOne = "$PTLX,1\r\n";  // 9 bytes: dropped
+    const std::string last = "$PTLX,152,10/12/04,10:30:07,x,*00\r\n";  // under 50 bytes, last in file
+    Write("junk" + a + "\x01\x02" + shortOne + a + last + "$PTLX,cut-off-without-crlf");
+    PlaybackReader r;
+    ASSERT_TRUE(r.Open(path));
+    EXPECT_EQ(PlayAll(r), (std::vector<std::string>{a, a, last}));
+    EXPECT_EQ(r.SentencesPlayed(), 3u);
+}
+
+TEST_F(PlaybackReaderTest, OverlongSentenceIsCutToAThousandBytes) {
+    Write("$PTLX,111," + std::string(1500, 'x') + "*00\r\n");
+    PlaybackReader r;
+    ASSERT_TRUE(r.Open(path));
+    const auto played = PlayAll(r);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].size(), 1000u);
+}
+
+TEST_F(PlaybackReaderTest, LoopsWhenAskedButNotOnAFileWithoutSentences) {
+    const std::string a = "$PTLX,107,A,*00\r\n";
+    Write(a);
+    PlaybackReader r;
+    ASSERT_TRUE(r.Open(path));
+    std::string s;
+    EXPECT_EQ(r.Next(s, true), PlaybackReader::Step::kSentence);
+    EXPECT_EQ(r.Next(s, true), PlaybackReader::Step::kLooped);
+    EXPECT_EQ(r.Next(s, true), PlaybackReader::Step::kSentence);
+    EXPECT_EQ(s, a);
+
+    Write("no sentence here at all");
+    ASSERT_TRUE(r.Open(path));
+    EXPECT_EQ(r.Next(s, true), PlaybackReader::Step::kEnd);
+}
+
+TEST_F(PlaybackReaderTest, MissingFileIsAClearError) {
+    PlaybackReader r;
+    EXPECT_FALSE(r.Open(path + ".missing"));
+    EXPECT_NE(r.Error().find("No such file"), std::string::npos);
+    std::string s;
+    EXPECT_EQ(r.Next(s, false), PlaybackReader::Step::kEnd);
+}
+
+TEST_F(PlaybackReaderTest, LargeFileStreamsThroughTheFixedBuffer) {
+    // Far more sentences than one read chunk holds, with sentences straddling
+    // chunk edges.
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += "$PTLX,152,01/01/05,00:00:00," + std::to_string(i) + ",*00\r\n";
+    Write(bytes);
+    PlaybackReader r;
+    ASSERT_TRUE(r.Open(path));
+    std::string s;
+    int n = 0;
+    std::string lastSeen;
+    while (r.Next(s, false) == PlaybackReader::Step::kSentence) {
+        ++n;
+        lastSeen = s;
+    }
+    EXPECT_EQ(n, 20000);
+    EXPECT_EQ(lastSeen, "$PTLX,152,01/01/05,00:00:00,19999,*00\r\n");
+}
+
+}  // namespace
+}  // namespace kavrel

@@ -1,0 +1,37 @@
+#pragma once
+// The znt command table: each command lives in its own file and is listed in
+// main.cpp. A command receives its parsed options and returns the exit status.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrel::znt {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFaults = 1;  // verify found faults
+inline constexpr int kExitUsage = 2;   // bad usage, or a file that cannot be read
+
+struct Options {
+    std::vector<std::string> flags;  // the flags given, as typed ("--json")
+    std::vector<std::string> files;
+
+    bool Has(std::string_view flag) const;
+};
+
+struct Command {
+    std::string_view name;
+    std::string_view summary;               // one line for "znt --help"
+    std::string_view help;                  // the whole text for "znt <name> --help"
+    std::array<std::string_view, 2> flags;  // flags the command accepts (empty entries unused)
+    std::size_t minFiles;
+    std::size_t maxFiles;
+    int (*run)(const Options& options);
+};
+
+extern const Command kInfoCommand;
+extern const Command kDumpCommand;
+extern const Command kVerifyCommand;
+
+}  // namespace kavrel::znt
