@@ -1,0 +1,282 @@
+#include "core/session/kavrel_session.h"
+
+#include "core/protocol/position_record.h"
+#include "core/protocol/sentence.h"
+
+namespace kavrel {
+
+KavrelSession::KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink& sensorPort,
+                             Settings& settings)
+    : clock_(clock),
+      log_(log),
+      settings_(settings),
+      commander_(params, operatingState, sensorPort, log),
+      queue_(*this, clock, params.sequenceLetter,
+             [this] { return operatingState == OperatingState::kPlayback; },
+             [this](std::string_view line) { log_.Write(line); }),
+      dispatcher_(sensor, params, nav, flags, operatingState, log),
+      recorder_(clock) {
+    dispatcher_.SetRecordSink(*this);
+    dispatcher_.SetCommandQueueSink(*this);
+    recorder_.onWriteFailure = [this](const std::string& why) {
+        SetOperatingState(OperatingState::kAcquisition);
+        if (onRecordingFailed) onRecordingFailed("Recording stopped: " + why);
+    };
+    ApplySettingsToParameters();
+    lastStateText_ = std::string(SensorStateText());
+}
+
+std::string_view KavrelSession::SensorStateText() const {
+    return kavrel::SensorStateText(sensor.sensorState, operatingState);
+}
+
+void KavrelSession::ApplySettingsToParameters() {
+    const auto& io = settings_.sonarIo;
+    const auto& cfg = settings_.sonarConfiguration;
+    params.clutterSize = io.clutterSize;
+    params.displaySize = io.displaySize;
+    params.pingMode = io.pingMode;
+    params.zoomMode = io.zoomMode;
+    params.markerZoomDepth = io.markerZoomDepth;
+    params.magnificationFactor = io.magnificationFactor;
+    params.units = cfg.units;
+    params.depthRange = cfg.depthRange;
+    params.depthOffset = cfg.depthOffset;
+    params.lowFreqGain = cfg.lowFreqGain;
+    params.highFreqGain = cfg.highFreqGain;
+    params.maxPingRate = cfg.maxPingRate;
+    flags.guiZoomOn = io.enableGuiZoom;
+    flags.nmeaPortEnabled = settings_.navIo.port.enableSerialIo;
+    flags.nmeaDepthOut = settings_.navIo.nmeaDepthOut != 0;
+    flags.thermalPrintingEnabled = settings_.trc.thermalPrinterEnabled;
+    flags.printerPrintsZoom = settings_.trc.printZoomData;
+}
+
+namespace {
+
+void CopyParametersToSettings(const CommandParameters& p, bool guiZoomOn, Settings& out) {
+    auto& io = out.sonarIo;
+    auto& cfg = out.sonarConfiguration;
+    io.clutterSize = p.clutterSize;
+    io.displaySize = p.displaySize;
+    io.pingMode = p.pingMode;
+    io.zoomMode = p.zoomMode;
+    io.markerZoomDepth = p.markerZoomDepth;
+    io.magnificationFactor = p.magnificationFactor;
+    io.enableGuiZoom = guiZoomOn;
+    cfg.units = p.units;
+    cfg.depthRange = p.depthRange;
+    cfg.depthOffset = p.depthOffset;
+    cfg.lowFreqGain = p.lowFreqGain;
+    cfg.highFreqGain = p.highFreqGain;
+    cfg.maxPingRate = p.maxPingRate;
+}
+
+}  // namespace
+
+void KavrelSession::StoreParametersInSettings() {
+    CopyParametersToSettings(params, flags.guiZoomOn, settings_);
+}
+
+Settings KavrelSession::SettingsToSave() const {
+    // Work on copies so that saving during playback disturbs nothing, and
+    // take the values from before playback when a snapshot is pending.
+    Settings out = settings_;
+    SensorState s = sensor;
+    CommandParameters p = params;
+    NavState n = nav;
+    PlaybackSnapshot pending = snapshot_;
+    pending.Restore(s, p, n, out);
+    CopyParametersToSettings(p, flags.guiZoomOn, out);
+    return out;
+}
+
+// --- input -----------------------------------------------------------------
+
+int KavrelSession::OnSensorSentence(std::string_view sentence) {
+    const int result = dispatcher_.OnSensorSentence(sentence);
+    NotifySensorState();
+    return result;
+}
+
+void KavrelSession::ServiceTick() {
+    queue_.ServiceCommandQueue();
+    NotifySensorState();
+}
+
+void KavrelSession::NotifySensorState() {
+    const std::string_view text = SensorStateText();
+    if (text == lastStateText_) return;
+    lastStateText_ = std::string(text);
+    if (onSensorStateText) onSensorStateText(text);
+}
+
+void KavrelSession::SetOperatingState(OperatingState state) {
+    if (operatingState == state) return;
+    operatingState = state;
+    if (onOperatingStateChanged) onOperatingStateChanged();
+    NotifySensorState();
+}
+
+// --- sinks -------------------------------------------------------------------
+
+void KavrelSession::WriteRecord(std::string_view bytes) {
+    if (operatingState == OperatingState::kRecording) recorder_.WriteRecord(bytes);
+}
+
+int KavrelSession::WritePositionRecord() {
+    if (operatingState != OperatingState::kRecording || !recorder_.IsRecording()) return 0;
+    const WallTime when =
+        settings_.configuration.timeReference == 1 ? clock_.UtcNow() : clock_.LocalNow();
+    // One write of the whole record: written as body and tail, a split of
+    // the record files could fall between the two and cut the record apart.
+    const std::string record = CompleteSentence(
+        FormatPositionRecordBody(when, nav.latitude, nav.longitude, nav.heading, nav.speed));
+    return recorder_.WriteRecord(record) ? 1 : 0;
+}
+
+void KavrelSession::AcknowledgeCommand(int replyId) { queue_.AcknowledgeCommand(replyId); }
+
+void KavrelSession::QueueCommand(int commandId) { queue_.QueueCommand(commandId); }
+
+int KavrelSession::SendSensorCommand(int messageId) {
+    return commander_.SendSensorCommand(messageId);
+}
+
+// --- sensor commands -------------------------------------------------------
+
+void KavrelSession::StartPinging() {
+    if (operatingState == OperatingState::kPlayback) return;
+    // A sensor that has not answered a ping-rate command since start-up (or
+    // since its boot loader ran) first gets the program's configuration.
+    if (sensor.count109 == 0) {
+        queue_.QueueCommand(104);
+        queue_.QueueCommand(102);
+    }
+    queue_.QueueCommand(108);
+}
+
+void KavrelSession::StopPinging() {
+    queue_.QueueCommand(508, 109);
+    sensor.stopRequested = true;
+}
+
+bool KavrelSession::SetZoomMode(int zoomMode) {
+    if (operatingState == OperatingState::kPlayback) return false;
+    if (params.zoomMode == zoomMode) return false;
+    params.zoomMode = zoomMode;
+    settings_.sonarIo.zoomMode = zoomMode;
+    queue_.QueueCommand(102);
+    return true;
+}
+
+bool KavrelSession::SetMaxPingRate(int rate) {
+    if (rate < 1 || rate > 10) return false;
+    params.maxPingRate = rate;
+    settings_.sonarConfiguration.maxPingRate = rate;
+    queue_.QueueCommand(108);
+    return true;
+}
+
+bool KavrelSession::SetClutter(int clutter) {
+    if (clutter < 0 || clutter > 9) return false;
+    params.clutterSize = clutter;
+    settings_.sonarIo.clutterSize = clutter;
+    queue_.QueueCommand(102);
+    return true;
+}
+
+void KavrelSession::RequestVersion() { queue_.QueueCommand(100); }
+
+// --- recording ---------------------------------------------------------------
+
+int KavrelSession::StartRecording() {
+    // Playback ends first, wholly, so that nothing of it can end the new
+    // recording later.
+    if (playbackActive_) StopPlayback();
+    StopRecording();
+    RecorderSettings rs;
+    rs.folder = settings_.configuration.dataLoggingPath;
+    rs.autoSplit = settings_.configuration.enableAutomaticFileSize;
+    rs.autoSizeMb = settings_.configuration.automaticFileSizeMb;
+    if (recorder_.StartRecording(rs, {}) != Recorder::kStarted) return -1;
+    sensor.pingCount = 0;
+    SetOperatingState(OperatingState::kRecording);
+    for (const std::string* reply : {&sensor.last101, &sensor.last103, &sensor.last105}) {
+        if (!reply->empty() && !recorder_.WriteRecord(*reply)) break;
+    }
+    return recorder_.IsRecording() ? 0 : -1;
+}
+
+bool KavrelSession::StopRecording() {
+    const bool wasRecording = recorder_.IsRecording();
+    recorder_.StopRecording();
+    if (wasRecording || operatingState == OperatingState::kRecording) {
+        SetOperatingState(OperatingState::kAcquisition);
+    }
+    return true;
+}
+
+// --- playback ----------------------------------------------------------------
+
+bool KavrelSession::OpenPlayback(const std::string& path, std::string& error) {
+    if (operatingState == OperatingState::kRecording) {
+        error = std::string(kStopRecordingFirstText);
+        return false;
+    }
+    if (playbackActive_) StopPlayback();
+    StopPinging();
+    if (!playback_.Open(path)) {
+        error = playback_.Error();
+        return false;
+    }
+    snapshot_.Take(sensor, params, nav, settings_);
+    playbackPath_ = path;
+    playbackActive_ = true;
+    paused_ = false;
+    sentencesPlayed_ = 0;
+    SetOperatingState(OperatingState::kPlayback);
+    return true;
+}
+
+int KavrelSession::PlaybackTick() {
+    if (!playbackActive_) return -1;
+    if (paused_) return kPausedPollMs;
+    for (;;) {
+        const auto step = playback_.Next(playbackSentence_, settings_.configuration.replayAtEndOfFile);
+        if (step == PlaybackReader::Step::kLooped) {
+            sensor.pingCount = 0;
+            if (onPlaybackLooped) onPlaybackLooped();
+            continue;
+        }
+        if (step != PlaybackReader::Step::kSentence) {
+            FinishPlayback();
+            return -1;
+        }
+        break;
+    }
+    ++sentencesPlayed_;
+    OnSensorSentence(playbackSentence_);
+    return intervalMs_;
+}
+
+void KavrelSession::StopPlayback() {
+    if (!playbackActive_ && operatingState != OperatingState::kPlayback) return;
+    FinishPlayback();
+}
+
+void KavrelSession::FinishPlayback() {
+    playbackActive_ = false;
+    paused_ = false;
+    playback_.Close();
+    sensor.sensorState = kSensorIdle;
+    snapshot_.Restore(sensor, params, nav, settings_);
+    SetOperatingState(OperatingState::kAcquisition);
+}
+
+void KavrelSession::ToggleFastForward() {
+    intervalMs_ = intervalMs_ == kFastPlaybackIntervalMs ? kNormalPlaybackIntervalMs
+                                                        : kFastPlaybackIntervalMs;
+}
+
+}  // namespace kavrel

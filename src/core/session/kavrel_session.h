@@ -1,0 +1,149 @@
+#pragma once
+// The application core: everything the operator program does with the
+// sensor, the record files and the settings, without windows. The GUI and the
+// headless runner both drive one KavrelSession; Qt adapters feed it the
+// ports' bytes and its timers' ticks, and show what it reports.
+//
+// It owns the state the old application object held in fields (operating
+// state, sensor state block, command parameters, nav state), the command
+// queue, the dispatcher, the recorder and playback.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/link/command_queue.h"
+#include "core/link/command_transmitter.h"
+#include "core/link/serial_link.h"
+#include "core/nav/nav_state.h"
+#include "core/record/playback_reader.h"
+#include "core/record/recorder.h"
+#include "core/session/command_parameters.h"
+#include "core/session/dispatch_flags.h"
+#include "core/session/operating_state.h"
+#include "core/session/playback_snapshot.h"
+#include "core/session/sensor_commander.h"
+#include "core/session/sensor_dispatcher.h"
+#include "core/session/sensor_state.h"
+#include "core/settings/settings.h"
+#include "core/util/clock.h"
+#include "core/util/diagnostic_log.h"
+
+namespace kavrel {
+
+inline constexpr std::string_view kStopRecordingFirstText = "Please stop recording first";
+inline constexpr int kNormalPlaybackIntervalMs = 150;
+inline constexpr int kFastPlaybackIntervalMs = 15;
+inline constexpr int kPausedPollMs = 500;
+
+class KavrelSession : private RecordSink, private CommandQueueSink, private CommandTransmitter {
+public:
+    KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink& sensorPort,
+                  Settings& settings);
+    KavrelSession(const KavrelSession&) = delete;
+    KavrelSession& operator=(const KavrelSession&) = delete;
+
+    // --- state -----------------------------------------------------------
+    OperatingState operatingState = OperatingState::kAcquisition;
+    SensorState sensor;
+    CommandParameters params;
+    NavState nav;
+    DispatchFlags flags;
+
+    Settings& settings() { return settings_; }
+    SensorDispatcher& dispatcher() { return dispatcher_; }
+    CommandQueue& queue() { return queue_; }
+    const Recorder& recorder() const { return recorder_; }
+    // The text the status line and the control panel show for the sensor.
+    std::string_view SensorStateText() const;
+
+    // Copies the sensor values of the settings into the command parameters
+    // (start-up), and back (before a save).
+    void ApplySettingsToParameters();
+    void StoreParametersInSettings();
+    // The settings as they must be saved: never with replayed values.
+    Settings SettingsToSave() const;
+
+    // --- input -------------------------------------------------------------
+    // One whole sentence from the sensor port (or a composed text record).
+    int OnSensorSentence(std::string_view sentence);
+    // Every 100 ms: the command queue's time-outs.
+    void ServiceTick();
+
+    // --- sensor commands ------------------------------------------------
+    void StartPinging();
+    void StopPinging();
+    // Returns true when a mode command was queued (the mode changed).
+    bool SetZoomMode(int zoomMode);
+    // 1..10; false (nothing queued) outside that range.
+    bool SetMaxPingRate(int rate);
+    // 0..9; false outside that range.
+    bool SetClutter(int clutter);
+    // Queues a Version request (the About box, when the version is unknown).
+    void RequestVersion();
+
+    // --- recording -------------------------------------------------------
+    // Ends any playback first. 0 on success, -1 when the file cannot be made.
+    int StartRecording();
+    bool StopRecording();
+    bool IsRecording() const { return operatingState == OperatingState::kRecording; }
+    // Every record file this run has created, in order.
+    const std::vector<std::string>& RecordFiles() const { return recorder_.FilesCreated(); }
+
+    // --- playback --------------------------------------------------------
+    // Refused while recording (kStopRecordingFirstText). A file that cannot be
+    // opened leaves the program in acquisition with the reason in `error`.
+    bool OpenPlayback(const std::string& path, std::string& error);
+    // Hands on the next sentence; returns the milliseconds until the next
+    // call, or -1 when playback has ended (and has been wound up).
+    int PlaybackTick();
+    void StopPlayback();
+    bool PlaybackActive() const { return playbackActive_; }
+    void SetPaused(bool paused) { paused_ = paused && playbackActive_; }
+    bool Paused() const { return paused_; }
+    void ToggleFastForward();
+    int PlaybackIntervalMs() const { return intervalMs_; }
+    const std::string& PlaybackPath() const { return playbackPath_; }
+    std::uint64_t SentencesPlayed() const { return sentencesPlayed_; }
+
+    // --- notifications (owner sets them; none may re-enter the session) --
+    std::function<void(std::string_view text)> onSensorStateText;  // when it changes
+    std::function<void(const std::string& message)> onRecordingFailed;
+    std::function<void()> onOperatingStateChanged;
+    std::function<void()> onPlaybackLooped;  // the ping counter restarts
+
+private:
+    // RecordSink
+    void WriteRecord(std::string_view bytes) override;
+    int WritePositionRecord() override;
+    // CommandQueueSink
+    void AcknowledgeCommand(int replyId) override;
+    void QueueCommand(int commandId) override;
+    // CommandTransmitter
+    int SendSensorCommand(int messageId) override;
+
+    void SetOperatingState(OperatingState state);
+    void NotifySensorState();
+    void FinishPlayback();
+
+    const Clock& clock_;
+    DiagnosticLog& log_;
+    Settings& settings_;
+    SensorCommander commander_;
+    CommandQueue queue_;
+    SensorDispatcher dispatcher_;
+    Recorder recorder_;
+    PlaybackReader playback_;
+    PlaybackSnapshot snapshot_;
+    std::string lastStateText_;
+    std::string playbackPath_;
+    std::string playbackSentence_;
+    bool playbackActive_ = false;
+    bool paused_ = false;
+    int intervalMs_ = kNormalPlaybackIntervalMs;
+    std::uint64_t sentencesPlayed_ = 0;
+};
+
+}  // namespace kavrel

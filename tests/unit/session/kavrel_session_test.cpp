@@ -1,0 +1,191 @@
+#include "core/session/kavrel_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/protocol/sentence.h"
+#include "support/temp_dir.h"
+
+namespace kavrel {
+namespace {
+
+class FakePort final : public SerialLink {
+public:
+    bool open = true;
+    std::vector<std::string> writes;
+    bool IsOpen() const override { return open; }
+    int Write(std::string_view bytes) override {
+        writes.emplace_back(bytes);
+        return static_cast<int>(bytes.size());
+    }
+    std::vector<int> Ids() const {
+        std::vector<int> ids;
+        for (const auto& w : writes) ids.push_back(ExtractMessageId(w));
+        return ids;
+    }
+};
+
+std::string Reply(std::string_view body) { return CompleteSentence(body); }
+
+// A 111 with depth 23.4, range 50, gain 35 and a flat payload.
+std::string Ping(char sample = 0x33) {
+    return CompleteRawSentence("$PTLX,111,A,0,234,B,50,35,0," + std::string(200, sample));
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() : log(clock), session(clock, log, port, settings) {
+        clock.local = WallTime{2004, 10, 12, 10, 30, 5, 0};
+        clock.utc = clock.local;
+        settings.configuration.dataLoggingPath = dir.path().string() + "/";
+    }
+
+    // Answers whatever the queue has on the wire, as the sensor would.
+    void AnswerLastCommand() {
+        const int id = ExtractMessageId(port.writes.back());
+        session.OnSensorSentence(Reply("$PTLX," + std::to_string(id + 1) + ",A,"));
+        clock.tick += 100;
+        session.ServiceTick();
+    }
+
+    TempDir dir;
+    ManualClock clock;
+    DiagnosticLog log;
+    FakePort port;
+    Settings settings;
+    KavrelSession session;
+};
+
+TEST_F(SessionTest, StartPingingConfiguresTheSensorOnlyUntilA109HasBeenCounted) {
+    session.StartPinging();
+    AnswerLastCommand();  // 105
+    AnswerLastCommand();  // 103
+    AnswerLastCommand();  // 109
+    EXPECT_EQ(port.Ids(), (std::vector<int>{104, 102, 108}));
+    EXPECT_EQ(session.sensor.count109, 1);
+
+    port.writes.clear();
+    session.StopPinging();
+    AnswerLastCommand();
+    EXPECT_EQ(session.SensorStateText(), "Sensor: Idle");
+    port.writes.clear();
+    session.StartPinging();
+    EXPECT_EQ(port.Ids(), (std::vector<int>{108}));
+}
+
+TEST_F(SessionTest, CommandRulesOfTheMenuAndDialogs) {
+    EXPECT_FALSE(session.SetZoomMode(0));  // the mode in force sends nothing
+    EXPECT_TRUE(port.writes.empty());
+    EXPECT_TRUE(session.SetZoomMode(2));
+    EXPECT_EQ(port.Ids(), (std::vector<int>{102}));
+    EXPECT_FALSE(session.SetZoomMode(2));
+
+    port.writes.clear();
+    session.queue().ClearCommandQueue();
+    EXPECT_FALSE(session.SetMaxPingRate(11));
+    EXPECT_FALSE(session.SetMaxPingRate(0));
+    EXPECT_TRUE(port.writes.empty());
+    EXPECT_TRUE(session.SetMaxPingRate(10));
+    EXPECT_EQ(port.Ids(), (std::vector<int>{108}));
+}
+
+TEST_F(SessionTest, RecordingWritesHeadersPingsAndPositionRecords) {
+    session.OnSensorSentence(Reply("$PTLX,101,!,HW1,FW2,"));
+    session.nav.latitude = 41.5;
+    session.nav.longitude = -71.25;
+    ASSERT_EQ(session.StartRecording(), 0);
+    EXPECT_TRUE(session.IsRecording());
+    const std::string ping = Ping();
+    session.OnSensorSentence(ping);
+    session.OnSensorSentence("$PTLX,111,bad*00\r\n");  // recorded before it is checked
+    session.StopRecording();
+    EXPECT_EQ(session.operatingState, OperatingState::kAcquisition);
+
+    ASSERT_EQ(session.RecordFiles().size(), 1u);
+    const std::string file = TempDir::Read(session.RecordFiles()[0]);
+    const std::string expected =
+        Reply("$PTLX,101,!,HW1,FW2,") + ping +
+        CompleteSentence("$PTLX,151,10/12/04,10:30:05.00, 41.500000000,-71.250000000,  0.0, 0.0,") +
+        "$PTLX,111,bad*00\r\n";
+    EXPECT_EQ(file, expected);
+}
+
+TEST_F(SessionTest, PlaybackIsRefusedWhileRecordingAndAMissingFileLeavesAcquisition) {
+    ASSERT_EQ(session.StartRecording(), 0);
+    std::string error;
+    EXPECT_FALSE(session.OpenPlayback("anything.znt", error));
+    EXPECT_EQ(error, "Please stop recording first");
+    EXPECT_TRUE(session.IsRecording());
+    session.StopRecording();
+
+    EXPECT_FALSE(session.OpenPlayback((dir.path() / "missing.znt").string(), error));
+    EXPECT_NE(error.find("missing.znt"), std::string::npos);
+    EXPECT_EQ(session.operatingState, OperatingState::kAcquisition);
+    EXPECT_FALSE(session.PlaybackActive());
+}
+
+TEST_F(SessionTest, PlaybackReplaysThroughTheDispatcherAndRestoresLiveValues) {
+    const auto path = dir.path() / "survey.znt";
+    std::ofstream(path, std::ios::binary)
+        << Reply("$PTLX,105,C,1,200,5,60,10,0,D,") << Ping()
+        << "$PTLX,151,10/12/04,10:30:05.98, 41.500000000,-71.250000000,123.4,12.3,*33\r\n"
+        << Ping();
+    session.params.depthRange = 50;
+    session.params.zoomMode = 0;
+    session.nav.latitude = 10.0;
+    session.sensor.range = 7;
+
+    std::string error;
+    ASSERT_TRUE(session.OpenPlayback(path.string(), error)) << error;
+    EXPECT_EQ(session.SensorStateText(), "Sensor: Playback");
+    const std::size_t writesBefore = port.writes.size();
+    int ticks = 0;
+    while (session.PlaybackTick() >= 0) {
+        ++ticks;
+        if (ticks == 3) {
+            // Mid-replay the replayed values are in force...
+            EXPECT_DOUBLE_EQ(session.nav.latitude, 41.5);
+            EXPECT_EQ(session.sensor.count111, 1);
+        }
+    }
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(session.SentencesPlayed(), 4u);
+    EXPECT_EQ(port.writes.size(), writesBefore);  // nothing is sent in playback
+    // ...and after it the live ones are back.
+    EXPECT_EQ(session.operatingState, OperatingState::kAcquisition);
+    EXPECT_DOUBLE_EQ(session.nav.latitude, 10.0);
+    EXPECT_DOUBLE_EQ(session.sensor.range, 7);
+    EXPECT_EQ(session.sensor.count111, 0);
+    EXPECT_EQ(session.params.depthRange, 50);
+}
+
+TEST_F(SessionTest, RecordingDuringPlaybackEndsPlaybackFirst) {
+    const auto path = dir.path() / "survey.znt";
+    std::ofstream(path, std::ios::binary) << Ping() << Ping();
+    std::string error;
+    ASSERT_TRUE(session.OpenPlayback(path.string(), error));
+    session.PlaybackTick();
+    ASSERT_EQ(session.StartRecording(), 0);
+    EXPECT_FALSE(session.PlaybackActive());
+    EXPECT_EQ(session.PlaybackTick(), -1);  // a late tick of the old playback
+    EXPECT_TRUE(session.IsRecording());
+}
+
+TEST_F(SessionTest, SavedSettingsNeverCarryReplayedValues) {
+    const auto path = dir.path() / "survey.znt";
+    std::ofstream(path, std::ios::binary) << Ping();
+    session.params.depthRange = 50;
+    std::string error;
+    ASSERT_TRUE(session.OpenPlayback(path.string(), error));
+    session.params.depthRange = 200;  // as a replayed reply would make it
+    session.params.zoomMode = 2;
+    const Settings saved = session.SettingsToSave();
+    EXPECT_EQ(saved.sonarConfiguration.depthRange, 50);
+    EXPECT_EQ(saved.sonarIo.zoomMode, 0);
+    EXPECT_EQ(session.params.depthRange, 200);  // the replay itself is undisturbed
+}
+
+}  // namespace
+}  // namespace kavrel
