@@ -15,7 +15,11 @@ KavrelSession::KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink&
              [this] { return operatingState == OperatingState::kPlayback; },
              [this](std::string_view line) { log_.Write(line); }),
       dispatcher_(sensor, params, nav, flags, operatingState, log),
-      recorder_(clock) {
+      recorder_(clock),
+      assembler_(sensorPort, sentenceInput_, clock, sensor.sensorState, sensor.count109,
+                 [this] { return operatingState == OperatingState::kPlayback; }),
+      nmeaAssembler_(nmeaInput_, [this] { return operatingState == OperatingState::kPlayback; }),
+      eventFramer_(*this, clock, [this] { return operatingState == OperatingState::kPlayback; }) {
     dispatcher_.SetRecordSink(*this);
     dispatcher_.SetCommandQueueSink(*this);
     recorder_.onWriteFailure = [this](const std::string& why) {
@@ -93,13 +97,35 @@ Settings KavrelSession::SettingsToSave() const {
 
 // --- input -----------------------------------------------------------------
 
+void KavrelSession::OnSensorBytes(std::string_view bytes) {
+    assembler_.Feed(bytes);
+    NotifySensorState();  // the first bytes alone mean Power-up
+}
+
+void KavrelSession::ResetSensorInput() { assembler_.Reset(); }
+
+void KavrelSession::OnNmeaBytes(std::string_view bytes) { nmeaAssembler_.Feed(bytes); }
+
+void KavrelSession::OnEventBytes(std::string_view bytes) { eventFramer_.Feed(bytes); }
+
+void KavrelSession::OnExternalEvent(std::string_view text) { InsertTextRecord(text); }
+
+void KavrelSession::InsertTextRecord(std::string_view text) {
+    const WallTime when =
+        settings_.configuration.timeReference == 1 ? clock_.UtcNow() : clock_.LocalNow();
+    OnSensorSentence(FormatTextRecord(text, when));
+}
+
 int KavrelSession::OnSensorSentence(std::string_view sentence) {
+    NotifySensorState();  // a change made by the port input before this sentence
     const int result = dispatcher_.OnSensorSentence(sentence);
     NotifySensorState();
     return result;
 }
 
 void KavrelSession::ServiceTick() {
+    assembler_.Poll();
+    eventFramer_.Poll();
     queue_.ServiceCommandQueue();
     NotifySensorState();
 }

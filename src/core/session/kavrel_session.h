@@ -16,6 +16,12 @@
 
 #include "core/link/command_queue.h"
 #include "core/link/command_transmitter.h"
+#include "core/link/event_byte_framer.h"
+#include "core/link/event_mark_sink.h"
+#include "core/link/nmea_line_assembler.h"
+#include "core/link/nmea_line_sink.h"
+#include "core/link/sensor_sentence_assembler.h"
+#include "core/link/sentence_sink.h"
 #include "core/link/serial_link.h"
 #include "core/nav/nav_state.h"
 #include "core/record/playback_reader.h"
@@ -38,7 +44,10 @@ inline constexpr int kNormalPlaybackIntervalMs = 150;
 inline constexpr int kFastPlaybackIntervalMs = 15;
 inline constexpr int kPausedPollMs = 500;
 
-class KavrelSession : private RecordSink, private CommandQueueSink, private CommandTransmitter {
+class KavrelSession : private RecordSink,
+                      private CommandQueueSink,
+                      private CommandTransmitter,
+                      private EventMarkSink {
 public:
     KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink& sensorPort,
                   Settings& settings);
@@ -67,10 +76,26 @@ public:
     Settings SettingsToSave() const;
 
     // --- input -------------------------------------------------------------
-    // One whole sentence from the sensor port (or a composed text record).
+    // Bytes as read from the sensor port: cut into sentences and dispatched.
+    void OnSensorBytes(std::string_view bytes);
+    // The sensor port was (re)opened: forget partial input.
+    void ResetSensorInput();
+    // Bytes from the NMEA port: cut into lines for the NMEA parser.
+    void OnNmeaBytes(std::string_view bytes);
+    // Bytes from the external event port: framed into event marks.
+    void OnEventBytes(std::string_view bytes);
+    // One whole sentence from the sensor (or a composed text record).
     int OnSensorSentence(std::string_view sentence);
-    // Every 100 ms: the command queue's time-outs.
+    // Composes a text record from `text` and passes it through the
+    // dispatcher, which records it and shows it as an annotation.
+    void InsertTextRecord(std::string_view text);
+    // Every 100 ms: the command queue's time-outs and the input time-outs.
     void ServiceTick();
+    // Where NMEA lines go (the NMEA parser); lines are counted until then.
+    void SetNmeaLineSink(NmeaLineSink& sink) { nmeaSink_ = &sink; }
+    const SensorInputStatistics& SensorInput() const { return assembler_.Statistics(); }
+    const NmeaInputStatistics& NmeaInput() const { return nmeaAssembler_.Statistics(); }
+    const EventInputStatistics& EventInput() const { return eventFramer_.Statistics(); }
 
     // --- sensor commands ------------------------------------------------
     void StartPinging();
@@ -123,6 +148,24 @@ private:
     void QueueCommand(int commandId) override;
     // CommandTransmitter
     int SendSensorCommand(int messageId) override;
+    // EventMarkSink
+    void OnExternalEvent(std::string_view text) override;
+
+    // The assembler and the NMEA line assembler hand on through these.
+    struct SentenceForwarder final : SentenceSink {
+        explicit SentenceForwarder(KavrelSession& s) : session(s) {}
+        void OnSensorSentence(std::string_view sentence) override {
+            session.OnSensorSentence(sentence);
+        }
+        KavrelSession& session;
+    };
+    struct NmeaForwarder final : NmeaLineSink {
+        explicit NmeaForwarder(KavrelSession& s) : session(s) {}
+        void OnNmeaLine(std::string_view line) override {
+            if (session.nmeaSink_ != nullptr) session.nmeaSink_->OnNmeaLine(line);
+        }
+        KavrelSession& session;
+    };
 
     void SetOperatingState(OperatingState state);
     void NotifySensorState();
@@ -137,6 +180,12 @@ private:
     Recorder recorder_;
     PlaybackReader playback_;
     PlaybackSnapshot snapshot_;
+    SentenceForwarder sentenceInput_{*this};
+    NmeaForwarder nmeaInput_{*this};
+    NmeaLineSink* nmeaSink_ = nullptr;
+    SensorSentenceAssembler assembler_;
+    NmeaLineAssembler nmeaAssembler_;
+    EventByteFramer eventFramer_;
     std::string lastStateText_;
     std::string playbackPath_;
     std::string playbackSentence_;

@@ -187,5 +187,24 @@ TEST_F(SessionTest, SavedSettingsNeverCarryReplayedValues) {
     EXPECT_EQ(session.params.depthRange, 200);  // the replay itself is undisturbed
 }
 
+TEST_F(SessionTest, BytesFromThePortsReachTheDispatcher) {
+    std::vector<std::string> states;
+    session.onSensorStateText = [&](std::string_view t) { states.emplace_back(t); };
+    // Noise, then a burst of replies in one read: all of them are handled at
+    // once, none waits for more bytes.
+    session.OnSensorBytes("\x01\xff" + Reply("$PTLX,101,!,HW1,FW2,") + Reply("$PTLX,107,A,"));
+    EXPECT_EQ(session.sensor.count101, 1);
+    EXPECT_EQ(states, (std::vector<std::string>{"Sensor: Power-up", "Sensor: Initializing",
+                                                "Sensor: Idle"}));
+    EXPECT_EQ(port.Ids(), (std::vector<int>{106}));  // the answer to the announcement
+
+    // An external event with text becomes a recorded text record.
+    ASSERT_EQ(session.StartRecording(), 0);
+    session.OnEventBytes(std::string("\x06\x01" "Buoy 3\x04", 9));
+    session.StopRecording();
+    const std::string file = TempDir::Read(session.RecordFiles().back());
+    EXPECT_NE(file.find("$PTLX,152,10/12/04,10:30:05,Buoy 3,*"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kavrel
