@@ -1,0 +1,39 @@
+#pragma once
+// The operator program's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavrel {
+
+struct AppOptions {
+    bool help = false;
+    bool version = false;
+    bool debug = false;     // "-d" or "/d": the diagnostic log
+    bool headless = false;  // no windows: acquisition, recording, playback
+    bool simulate = false;  // start kavrel-sim and use its ports for this run
+    std::string settingsFile;
+    std::string sonarPort, nmeaPort, eventPort;
+    bool startPinging = false;
+    std::optional<double> duration;  // seconds
+    bool record = false;
+    std::string recordDir;
+    std::string playFile;
+    bool fast = false;
+    bool loop = false;
+    std::string screenshot;
+    std::optional<double> quitAfter;  // seconds
+    std::string simulatorPath;       // --sim-program: which kavrel-sim to start
+    std::vector<std::string> files;  // a record file to open for playback
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error;  // empty when the command line is good
+};
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& args);
+std::string AppUsage();
+
+}  // namespace kavrel

@@ -1,0 +1,38 @@
+#pragma once
+// `kavrel --headless`: acquisition, recording and playback without windows,
+// for logging computers and for tests. Prints one line per sensor state
+// change, failures on stderr, and at exit one JSON summary line.
+
+#include <QObject>
+#include <QTimer>
+
+#include "app/kavrel_app.h"
+
+namespace kavrel {
+
+class HeadlessRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit HeadlessRunner(CKavrelApp& app, QObject* parent = nullptr);
+    // Starts what the options ask for; the event loop then runs until done.
+    void Start();
+    // The summary line: {"summary": {...}}.
+    QByteArray Summary() const;
+
+signals:
+    void Finished(int exitCode);
+
+private:
+    void BeginStop();
+    void WaitForStopReply();
+    void Finish(int exitCode);
+
+    CKavrelApp& app_;
+    QTimer durationTimer_;
+    QTimer stopWaitTimer_;
+    int count109AtStop_ = 0;
+    qint64 stopRequestedAt_ = 0;
+    bool finishing_ = false;
+};
+
+}  // namespace kavrel

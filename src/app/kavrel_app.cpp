@@ -1,0 +1,251 @@
+#include "app/kavrel_app.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/settings/data_logging_path.h"
+#include "core/settings/serial_device_name.h"
+
+namespace kavrel {
+namespace {
+
+constexpr int kServicePeriodMs = 100;
+constexpr int kSensorReadChunk = 4095;
+constexpr int kLineReadChunk = 255;
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+CKavrelApp::CKavrelApp(AppOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+    serviceTimer_.setInterval(kServicePeriodMs);
+    connect(&serviceTimer_, &QTimer::timeout, this, [this] { session_->ServiceTick(); });
+    playbackTimer_.setSingleShot(true);
+    connect(&playbackTimer_, &QTimer::timeout, this, &CKavrelApp::OnPlaybackTimer);
+}
+
+CKavrelApp::~CKavrelApp() { Shutdown(); }
+
+void CKavrelApp::Start() {
+    if (started_) return;
+    started_ = true;
+    const QString program = QCoreApplication::applicationFilePath();
+    if (options_.debug) {
+        log_.Enable(DefaultLogPath(program.toStdString()));
+        log_.Write("Debug Mode Requested: " +
+                   QCoreApplication::arguments().join(' ').toStdString());
+    }
+
+    store_ = options_.settingsFile.empty()
+                 ? std::make_unique<QtSettingsStore>()
+                 : std::make_unique<QtSettingsStore>(QString::fromStdString(options_.settingsFile));
+    DataLoggingEnvironment env;
+    env.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    env.homeFolder = QDir::homePath().toStdString();
+    settings_ = LoadSettings(*store_, env);
+
+    session_ = std::make_unique<KavrelSession>(clock_, log_, sensorPort_, settings_);
+    session_->onSensorStateText = [this](std::string_view text) {
+        emit SensorStateTextChanged(Q(text));
+    };
+    session_->onOperatingStateChanged = [this] { emit OperatingStateChanged(); };
+    session_->onRecordingFailed = [this](const std::string& message) {
+        // Shown after the write that failed has returned, never inside it.
+        QMetaObject::invokeMethod(
+            this, [this, m = Q(message)] { emit Failure(m); }, Qt::QueuedConnection);
+    };
+    // A settings file named on the command line is created with defaults.
+    if (!options_.settingsFile.empty() && !QFileInfo::exists(store_->FileName())) SaveSettings();
+
+    WirePort(sensorPort_, QStringLiteral("Sonar"));
+    WirePort(nmeaPort_, QStringLiteral("NMEA"));
+    WirePort(eventPort_, QStringLiteral("Event"));
+    sensorPort_.SetReader([this](std::string_view b) { session_->OnSensorBytes(b); },
+                          kSensorReadChunk);
+    nmeaPort_.SetReader([this](std::string_view b) { session_->OnNmeaBytes(b); }, kLineReadChunk);
+    eventPort_.SetReader([this](std::string_view b) { session_->OnEventBytes(b); },
+                         kLineReadChunk);
+    connect(&sensorPort_, &CCommPort::PortRestored, this, [this] { session_->ResetSensorInput(); });
+
+    OpenSensorPort();
+    OpenNmeaPort();
+    OpenEventPort();
+    session_->params.diagnosticValue = 1;
+    serviceTimer_.start();
+}
+
+void CKavrelApp::WirePort(CCommPort& port, const QString& what) {
+    port.SetAutoReopen(true);
+    connect(&port, &CCommPort::Failure, this, &CKavrelApp::Failure);
+    connect(&port, &CCommPort::PortLost, this, [this, what](const QString& reason) {
+        emit Notice(QStringLiteral("%1 port lost (%2); trying to reopen it every 2 s").arg(what, reason));
+    });
+    connect(&port, &CCommPort::PortRestored, this, [this, what, &port] {
+        emit Notice(QStringLiteral("%1 port %2 is back").arg(what, port.DeviceName()));
+    });
+}
+
+void CKavrelApp::OpenPort(CCommPort& port, const SerialIoSettings& io,
+                          const std::string& overrideName, int inQueue, const QString& what) {
+    if (overrideName.empty() && !io.enableSerialIo) {
+        port.Close();
+        return;
+    }
+    const std::string device =
+        overrideName.empty() ? SerialDeviceName(io.portName, io.portIndex) : overrideName;
+    if (device.empty()) {
+        port.Close();
+        return;
+    }
+    PortSettings ps;
+    ps.baudRate = io.baudRate;
+    ps.parity = io.parity;
+    ps.byteSize = io.dataBits;
+    ps.stopBits = io.stopBits;
+    ps.inQueueSize = inQueue;
+    if (port.Open(QString::fromStdString(device), ps) == CCommPort::kOpenFailed) {
+        if (&port == &sensorPort_) {
+            emit Failure(QStringLiteral("Unable to open %1 in Sonar Port Config")
+                             .arg(QString::fromStdString(device)));
+        }
+        emit Notice(QStringLiteral("%1 port %2 is not available; trying again every 2 s")
+                        .arg(what, QString::fromStdString(device)));
+        port.StartReopening();
+    }
+}
+
+void CKavrelApp::OpenSensorPort() {
+    // The sensor's line settings are fixed: 57600 baud, 8 data bits, no
+    // parity, one stop bit.
+    SerialIoSettings io;
+    io.enableSerialIo = settings_.sonarIo.enableSerialIo;
+    io.portIndex = settings_.sonarIo.portIndex;
+    io.portName = settings_.sonarIo.portName;
+    io.baudRate = 57600;
+    io.dataBits = 8;
+    io.parity = 0;
+    io.stopBits = 0;
+    OpenPort(sensorPort_, io, options_.sonarPort, kSensorInputQueueBytes, QStringLiteral("Sonar"));
+    session_->ResetSensorInput();
+}
+
+void CKavrelApp::OpenNmeaPort() {
+    OpenPort(nmeaPort_, settings_.navIo.port, options_.nmeaPort, kNmeaInputQueueBytes,
+             QStringLiteral("NMEA"));
+    session_->flags.nmeaPortEnabled = nmeaPort_.IsOpen() || nmeaPort_.ReopenPending();
+}
+
+void CKavrelApp::OpenEventPort() {
+    OpenPort(eventPort_, settings_.eventIo, options_.eventPort, kEventInputQueueBytes,
+             QStringLiteral("Event"));
+}
+
+void CKavrelApp::Shutdown() {
+    if (!started_) return;
+    started_ = false;
+    serviceTimer_.stop();
+    playbackTimer_.stop();
+    session_->StopPlayback();
+    session_->StopRecording();
+    sensorPort_.Close();
+    nmeaPort_.Close();
+    eventPort_.Close();
+    SaveSettings();
+}
+
+void CKavrelApp::SaveSettings() {
+    if (!store_ || !session_) return;
+    kavrel::SaveSettings(session_->SettingsToSave(), *store_);
+    if (!store_->Sync()) {
+        emit Notice(QStringLiteral("The settings could not be saved to %1").arg(store_->FileName()));
+        return;
+    }
+    emit SettingsSaved();
+}
+
+QString CKavrelApp::SettingsFileName() const { return store_ ? store_->FileName() : QString(); }
+
+// --- commands ----------------------------------------------------------------
+
+void CKavrelApp::StartPinging() { session_->StartPinging(); }
+
+void CKavrelApp::StopPinging() { session_->StopPinging(); }
+
+bool CKavrelApp::ToggleRecording() {
+    if (session_->IsRecording()) {
+        StopRecording();
+        return true;
+    }
+    return StartRecording();
+}
+
+bool CKavrelApp::StartRecording() {
+    if (!options_.recordDir.empty()) {
+        // A folder named on the command line serves this run only.
+        const std::string saved = settings_.configuration.dataLoggingPath;
+        settings_.configuration.dataLoggingPath = EnsureTrailingSeparator(options_.recordDir);
+        const int r = session_->StartRecording();
+        settings_.configuration.dataLoggingPath = saved;
+        if (r != 0) {
+            emit Failure(QStringLiteral("Unable to start recording: %1")
+                             .arg(QString::fromStdString(session_->recorder().LastError())));
+        }
+        return r == 0;
+    }
+    if (session_->StartRecording() != 0) {
+        emit Failure(QStringLiteral("Unable to start recording: %1")
+                         .arg(QString::fromStdString(session_->recorder().LastError())));
+        return false;
+    }
+    return true;
+}
+
+void CKavrelApp::StopRecording() { session_->StopRecording(); }
+
+bool CKavrelApp::OpenPlayback(const QString& path) {
+    std::string error;
+    if (!session_->OpenPlayback(path.toStdString(), error)) {
+        emit Failure(QString::fromStdString(error));
+        return false;
+    }
+    SchedulePlayback(0);
+    return true;
+}
+
+void CKavrelApp::StopPlayback() {
+    if (!session_->PlaybackActive()) return;
+    playbackTimer_.stop();
+    session_->StopPlayback();
+    emit PlaybackEnded();
+}
+
+void CKavrelApp::SchedulePlayback(int delayMs) { playbackTimer_.start(delayMs); }
+
+void CKavrelApp::OnPlaybackTimer() {
+    // One sentence per tick; the timer is armed again only after the
+    // sentence has been handled, so a slow display never piles up ticks.
+    const int next = session_->PlaybackTick();
+    if (next < 0) {
+        emit PlaybackEnded();
+        return;
+    }
+    SchedulePlayback(next);
+}
+
+QString CKavrelApp::WindowTitle() const {
+    QString title = QString::fromLatin1(kProgramTitle);
+    switch (session_->operatingState) {
+        case OperatingState::kPlayback:
+            return title + " Playback: " + QString::fromStdString(session_->PlaybackPath());
+        case OperatingState::kRecording:
+            return title + " Recording: " + QString::fromStdString(session_->recorder().BaseName());
+        default:
+            return title + " Acquisition";
+    }
+}
+
+}  // namespace kavrel

@@ -1,0 +1,102 @@
+#pragma once
+// CKavrelApp: the application object. It owns the settings, the serial
+// ports, the timers and the session (src/core/session) that holds every rule;
+// the main window and the headless runner drive it and show what it reports.
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "app/app_options.h"
+#include "core/session/kavrel_session.h"
+#include "core/settings/settings.h"
+#include "core/util/clock.h"
+#include "core/util/diagnostic_log.h"
+#include "platform/comm_port.h"
+#include "platform/qt_settings_store.h"
+
+namespace kavrel {
+
+inline constexpr char kProgramTitle[] = "Kavrel";
+inline constexpr char kVersionText[] = "Kavrel Version 2.27";
+
+class CKavrelApp : public QObject {
+    Q_OBJECT
+public:
+    explicit CKavrelApp(AppOptions options, QObject* parent = nullptr);
+    ~CKavrelApp() override;
+
+    // Start-up in the program's order: the debug switch, the settings, then
+    // the sensor, NMEA and event ports. A port that cannot be opened is
+    // reported and the program runs without it.
+    void Start();
+    // Exit order: playback ended, ports closed, settings saved.
+    void Shutdown();
+
+    KavrelSession& session() { return *session_; }
+    Settings& settings() { return settings_; }
+    const AppOptions& options() const { return options_; }
+    const Clock& clock() const { return clock_; }
+    DiagnosticLog& log() { return log_; }
+    CCommPort& sensorPort() { return sensorPort_; }
+    CCommPort& nmeaPort() { return nmeaPort_; }
+    CCommPort& eventPort() { return eventPort_; }
+
+    // Saves the settings now (never replayed values). Called after every
+    // change an operator makes, so a crash or a power cut loses nothing.
+    void SaveSettings();
+    QString SettingsFileName() const;
+
+    // --- commands shared by the window and the headless runner -----------
+    void StartPinging();
+    void StopPinging();
+    // Starts or stops recording; failures are reported through Failure().
+    bool ToggleRecording();
+    bool StartRecording();
+    void StopRecording();
+    // Replays a record file; refusals and errors are reported.
+    bool OpenPlayback(const QString& path);
+    void StopPlayback();
+    // (Re)opens or closes each port as its settings say.
+    void OpenSensorPort();
+    void OpenNmeaPort();
+    void OpenEventPort();
+
+    // " Acquisition", " Playback: FILE" or " Recording: FILE" after the title.
+    QString WindowTitle() const;
+
+signals:
+    // A failure the operator must know about: a message box in the window,
+    // a line on stderr when headless.
+    void Failure(const QString& message);
+    // A passing notice for the status line (a port lost or restored).
+    void Notice(const QString& message);
+    void SensorStateTextChanged(const QString& text);
+    void OperatingStateChanged();
+    // Playback has ended (end of file, stop, or error); the live values are back.
+    void PlaybackEnded();
+    void SettingsSaved();
+
+private:
+    void WirePort(CCommPort& port, const QString& what);
+    void OpenPort(CCommPort& port, const SerialIoSettings& io, const std::string& overrideName,
+                  int inQueue, const QString& what);
+    void SchedulePlayback(int delayMs);
+    void OnPlaybackTimer();
+
+    AppOptions options_;
+    SystemClock clock_;
+    DiagnosticLog log_{clock_};
+    Settings settings_;
+    std::unique_ptr<QtSettingsStore> store_;
+    CCommPort sensorPort_;
+    CCommPort nmeaPort_;
+    CCommPort eventPort_;
+    std::unique_ptr<KavrelSession> session_;
+    QTimer serviceTimer_;
+    QTimer playbackTimer_;
+    bool started_ = false;
+};
+
+}  // namespace kavrel
