@@ -1,0 +1,51 @@
+#include "ui/control_panel/colour_label.h"
+
+namespace kavrel {
+
+ColourLabel::ColourLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setAutoFillBackground(true);
+    setMargin(2);
+}
+
+void ColourLabel::SetTextColour(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void ColourLabel::SetBackgroundColour(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+void ColourLabel::SetFontHeight(int pixels) {
+    QFont f = font();
+    f.setPixelSize(pixels);
+    setFont(f);
+}
+
+void ColourLabel::SetBold(bool bold) {
+    QFont f = font();
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    setFont(f);
+}
+
+void ColourLabel::SetItalic(bool italic) {
+    QFont f = font();
+    f.setItalic(italic);
+    setFont(f);
+}
+
+void ColourLabel::SetSunken(bool sunken) {
+    setFrameStyle(sunken ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+}
+
+QColor ColourLabel::TextColour() const {
+    return palette().color(QPalette::WindowText);
+}
+QColor ColourLabel::BackgroundColour() const {
+    return palette().color(QPalette::Window);
+}
+
+}  // namespace kavrel

@@ -1,0 +1,31 @@
+#include "ui/control_panel/ping_lamp.h"
+
+#include <QPainter>
+
+namespace kavrel {
+
+PingLamp::PingLamp(QWidget* parent) : QWidget(parent) {
+    setFixedSize(10, 10);
+    offTimer_.setSingleShot(true);
+    offTimer_.setInterval(kLitMs);
+    connect(&offTimer_, &QTimer::timeout, this, [this] {
+        lit_ = false;
+        update();
+    });
+}
+
+void PingLamp::Light() {
+    lit_ = true;
+    offTimer_.start();
+    update();
+}
+
+void PingLamp::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(20, 20, 20));
+    p.setBrush(lit_ ? QColor(50, 255, 50) : QColor(0, 70, 0));
+    p.drawEllipse(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace kavrel
