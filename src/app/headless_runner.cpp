@@ -36,7 +36,7 @@ void HeadlessRunner::Start() {
     const AppOptions& o = app_.options();
     KavrelSession& s = app_.session();
     if (o.fast && s.PlaybackIntervalMs() != kFastPlaybackIntervalMs) s.ToggleFastForward();
-    if (o.loop) s.settings().configuration.replayAtEndOfFile = true;
+    s.loopThisRun = o.loop;
 
     if (!o.playFile.empty()) {
         if (!app_.OpenPlayback(QString::fromStdString(o.playFile))) {

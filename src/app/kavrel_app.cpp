@@ -23,7 +23,10 @@ QString Q(std::string_view s) {
 CKavrelApp::CKavrelApp(AppOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
     serviceTimer_.setInterval(kServicePeriodMs);
-    connect(&serviceTimer_, &QTimer::timeout, this, [this] { session_->ServiceTick(); });
+    connect(&serviceTimer_, &QTimer::timeout, this, [this] {
+        session_->ServiceTick();
+        if (!(session_->SettingsToSave() == lastSaved_)) SaveSettings();
+    });
     playbackTimer_.setSingleShot(true);
     connect(&playbackTimer_, &QTimer::timeout, this, &CKavrelApp::OnPlaybackTimer);
 }
@@ -59,6 +62,7 @@ void CKavrelApp::Start() {
             this, [this, m = Q(message)] { emit Failure(m); }, Qt::QueuedConnection);
     };
     // A settings file named on the command line is created with defaults.
+    lastSaved_ = session_->SettingsToSave();
     if (!options_.settingsFile.empty() && !QFileInfo::exists(store_->FileName())) SaveSettings();
 
     WirePort(sensorPort_, QStringLiteral("Sonar"));
@@ -159,7 +163,8 @@ void CKavrelApp::Shutdown() {
 
 void CKavrelApp::SaveSettings() {
     if (!store_ || !session_) return;
-    kavrel::SaveSettings(session_->SettingsToSave(), *store_);
+    lastSaved_ = session_->SettingsToSave();
+    kavrel::SaveSettings(lastSaved_, *store_);
     if (!store_->Sync()) {
         emit Notice(QStringLiteral("The settings could not be saved to %1").arg(store_->FileName()));
         return;

@@ -43,8 +43,10 @@ public:
     CCommPort& nmeaPort() { return nmeaPort_; }
     CCommPort& eventPort() { return eventPort_; }
 
-    // Saves the settings now (never replayed values). Called after every
-    // change an operator makes, so a crash or a power cut loses nothing.
+    // Saves the settings now (never replayed values). The service timer also
+    // saves whenever they differ from what was saved last, so every change an
+    // operator makes, through any dialog or control, is on disk within
+    // 100 ms: a crash or a power cut loses nothing.
     void SaveSettings();
     QString SettingsFileName() const;
 
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<KavrelSession> session_;
     QTimer serviceTimer_;
     QTimer playbackTimer_;
+    Settings lastSaved_;
     bool started_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPixmap>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +11,7 @@
 #include "app/headless_runner.h"
 #include "app/kavrel_app.h"
 #include "app/simulator_launcher.h"
+#include "ui/main_window/main_frame.h"
 
 using namespace kavrel;
 
@@ -23,6 +26,37 @@ int RunHeadless(CKavrelApp& app) {
     });
     app.Start();
     runner.Start();
+    const int loop = QCoreApplication::exec();
+    return exitCode != 0 ? exitCode : loop;
+}
+
+int RunWindow(CKavrelApp& app, const AppOptions& options) {
+    CMainFrame frame(app);
+    frame.Start();
+    frame.show();
+    if (!options.playFile.empty()) {
+        frame.OpenDocumentFile(QString::fromStdString(options.playFile));
+    } else if (options.record) {
+        app.StartRecording();
+    }
+    if (options.startPinging) app.StartPinging();
+    frame.UpdateCommandStates();
+
+    int exitCode = 0;
+    if (options.quitAfter) {
+        const int ms = static_cast<int>(*options.quitAfter * 1000.0);
+        QTimer::singleShot(ms, &frame, [&frame, &options, &exitCode] {
+            if (!options.screenshot.empty()) {
+                const QString file = QString::fromStdString(options.screenshot);
+                if (!frame.grab().save(file, "PNG")) {
+                    std::fprintf(stderr, "kavrel: cannot write %s\n", options.screenshot.c_str());
+                    exitCode = 1;
+                }
+            }
+            frame.close();
+            QCoreApplication::exit(exitCode);
+        });
+    }
     const int loop = QCoreApplication::exec();
     return exitCode != 0 ? exitCode : loop;
 }
@@ -67,10 +101,12 @@ int main(int argc, char** argv) {
         if (options.eventPort.empty()) options.eventPort = simulator.EventPort().toStdString();
     }
 
-    CKavrelApp app(options);
-    if (!options.headless) {
-        std::fprintf(stderr, "kavrel: the main window is not built yet; use --headless\n");
+    if (!options.headless && !options.screenshot.empty() && !options.quitAfter) {
+        std::fprintf(stderr, "kavrel: --screenshot needs --quit-after\n");
         return 2;
     }
-    return RunHeadless(app);
+
+    CKavrelApp app(options);
+    if (options.headless) return RunHeadless(app);
+    return RunWindow(app, options);
 }

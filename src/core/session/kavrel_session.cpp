@@ -269,7 +269,8 @@ int KavrelSession::PlaybackTick() {
     if (!playbackActive_) return -1;
     if (paused_) return kPausedPollMs;
     for (;;) {
-        const auto step = playback_.Next(playbackSentence_, settings_.configuration.replayAtEndOfFile);
+        const auto step = playback_.Next(playbackSentence_,
+                                         loopThisRun || settings_.configuration.replayAtEndOfFile);
         if (step == PlaybackReader::Step::kLooped) {
             sensor.pingCount = 0;
             if (onPlaybackLooped) onPlaybackLooped();

@@ -131,6 +131,8 @@ public:
     void ToggleFastForward();
     int PlaybackIntervalMs() const { return intervalMs_; }
     const std::string& PlaybackPath() const { return playbackPath_; }
+    // Loop at the end of the file for this run, whatever the setting says.
+    bool loopThisRun = false;
     std::uint64_t SentencesPlayed() const { return sentencesPlayed_; }
 
     // --- notifications (owner sets them; none may re-enter the session) --

@@ -1,0 +1,73 @@
+#include "app/kavrel_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_options.h"
+#include "support/temp_dir.h"
+
+namespace kavrel {
+namespace {
+
+TEST(AppOptions, CommandLineTable) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: parses
+    };
+    const Case cases[] = {
+        {{"--headless", "--play", "a.znt", "--fast", "--loop"}, ""},
+        {{"--duration", "1.5", "--start-pinging", "-d"}, ""},
+        {{"/d"}, ""},
+        {{"--duration"}, "--duration needs a value"},
+        {{"--duration", "soon"}, "--duration: not a number of seconds: soon"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--record", "--play", "a.znt"}, "--record and --play cannot be combined"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseAppOptions(c.args).error, c.error) << c.args[0];
+
+    const AppOptions o = ParseAppOptions({"--record-dir", "out", "--sonar-port", "/dev/pts/7"}).options;
+    EXPECT_TRUE(o.record);
+    EXPECT_EQ(o.recordDir, "out");
+    EXPECT_EQ(o.sonarPort, "/dev/pts/7");
+    // A device path holds "/d"; only the switch itself turns the log on.
+    EXPECT_FALSE(o.debug);
+    EXPECT_TRUE(ParseAppOptions({"/d"}).options.debug);
+}
+
+// Every change is saved at once, not only at a normal exit: a power cut at
+// sea must not lose the operator's settings.
+TEST(KavrelApp, SavesEveryChangeWithoutWaitingForExit) {
+    TempDir dir;
+    AppOptions options;
+    options.settingsFile = (dir.path() / "kavrel.ini").string();
+    options.sonarPort = (dir.path() / "no-such-device").string();
+    CKavrelApp app(options);
+    app.Start();
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(options.settingsFile)));
+
+    ASSERT_TRUE(app.session().SetMaxPingRate(4));
+    QSignalSpy saved(&app, &CKavrelApp::SettingsSaved);
+    ASSERT_TRUE(saved.wait(2000));
+    EXPECT_NE(TempDir::Read(options.settingsFile).find("Max%20Ping%20Rate=4"), std::string::npos);
+    // Nothing changed since: no further writes.
+    EXPECT_FALSE(saved.wait(300));
+}
+
+TEST(KavrelApp, MissingSonarDeviceIsReportedAndRetried) {
+    TempDir dir;
+    AppOptions options;
+    options.settingsFile = (dir.path() / "kavrel.ini").string();
+    options.sonarPort = (dir.path() / "ttyUSB9").string();
+    CKavrelApp app(options);
+    QSignalSpy failures(&app, &CKavrelApp::Failure);
+    app.Start();
+    ASSERT_GE(failures.count(), 1);
+    EXPECT_TRUE(failures.last().at(0).toString().contains("ttyUSB9"));
+    EXPECT_TRUE(app.sensorPort().ReopenPending());
+}
+
+}  // namespace
+}  // namespace kavrel

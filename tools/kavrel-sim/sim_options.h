@@ -1,0 +1,31 @@
+#pragma once
+// Command line of kavrel-sim.
+
+#include <cstdint>
+#include <string>
+
+#include "sim/gps_source.h"
+
+namespace kavrel::sim {
+
+struct SimOptions {
+    std::string dir;  // where the links and the control socket live
+    std::uint64_t seed = 1;
+    bool boot = false;      // start in the boot loader
+    double gpsRate = 1.0;   // fixes per second; 0: GPS silent
+    bool rateLimit = true;  // false: ping as fast as the port takes them
+    GpsTalkers talkers;
+    std::string writeSample;  // --write-sample FILE: no ports, just the file
+    int sampleSeconds = 60;
+    bool help = false;
+};
+
+extern const char* const kSimUsage;
+
+// Empty on success, else a one-line reason.
+std::string ParseSimOptions(int argc, char** argv, SimOptions& options);
+
+// $XDG_RUNTIME_DIR/kavrel-sim, else /tmp/kavrel-sim-$USER.
+std::string DefaultSimDir();
+
+}  // namespace kavrel::sim
