@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "core/settings/data_logging_path.h"
 #include "core/settings/serial_device_name.h"
@@ -190,7 +191,10 @@ bool CKavrelApp::ToggleRecording() {
 
 bool CKavrelApp::StartRecording() {
     if (!options_.recordDir.empty()) {
-        // A folder named on the command line serves this run only.
+        // A folder named on the command line serves this run only; it is
+        // made when missing.
+        std::error_code ec;
+        std::filesystem::create_directories(options_.recordDir, ec);
         const std::string saved = settings_.configuration.dataLoggingPath;
         settings_.configuration.dataLoggingPath = EnsureTrailingSeparator(options_.recordDir);
         const int r = session_->StartRecording();

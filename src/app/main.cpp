@@ -25,7 +25,9 @@ int RunHeadless(CKavrelApp& app) {
         QCoreApplication::exit(code);
     });
     app.Start();
-    runner.Start();
+    // Started from inside the event loop, so that finishing at once (a file
+    // that cannot be replayed, say) still ends the loop.
+    QTimer::singleShot(0, &runner, [&runner] { runner.Start(); });
     const int loop = QCoreApplication::exec();
     return exitCode != 0 ? exitCode : loop;
 }

@@ -208,7 +208,12 @@ void Simulator::Run(int signalFd) {
         fds.clear();
         fds.push_back({signalFd, POLLIN, 0});
         fds.push_back({stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0});
-        for (PtyPort* p : ports) fds.push_back({p->Fd(), p->WantedEvents(), 0});
+        // A master nobody has opened reports POLLHUP whatever it is asked
+        // for, which would make poll return at once, forever: leave such a
+        // port out (a negative fd) and look for its client every 20 ms.
+        for (PtyPort* p : ports) {
+            fds.push_back({p->ClientConnected() ? p->Fd() : -1, p->WantedEvents(), 0});
+        }
         const std::size_t controlFirst = fds.size();
         control_.AddPollFds(fds);
         if (::poll(fds.data(), fds.size(), static_cast<int>(wait)) < 0 && errno != EINTR) {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "command.h"
+#include "render_command.h"
 
 namespace kavrel::znt {
 namespace {
 
 // Every command of the tool; a new one is one more entry here.
-const Command* const kCommands[] = {&kInfoCommand, &kDumpCommand, &kVerifyCommand};
+const Command* const kCommands[] = {&kInfoCommand, &kDumpCommand, &kVerifyCommand, &kRenderCommand};
 
 constexpr std::string_view kUsage = "usage: znt <command> [options] FILE...";
 
@@ -75,7 +76,11 @@ int Main(int argc, char** argv) {
         return kExitOk;
     }
     for (const Command* c : kCommands) {
-        if (c->name == name) return RunCommand(*c, {args.begin() + 1, args.end()});
+        if (c == &kRenderCommand) {
+            if (c->name == name) return RunRenderArguments({args.begin() + 1, args.end()});
+        } else if (c->name == name) {
+            return RunCommand(*c, {args.begin() + 1, args.end()});
+        }
     }
     return UsageError({}, "unknown command '" + name + "'");
 }

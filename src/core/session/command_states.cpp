@@ -1,0 +1,74 @@
+#include "core/session/command_states.h"
+
+#include "core/session/kavrel_session.h"
+
+namespace kavrel {
+
+CommandState StateOf(MainCommand command, const CommandContext& c) {
+    const bool playback = c.operatingState == OperatingState::kPlayback;
+    const bool recording = c.operatingState == OperatingState::kRecording;
+    switch (command) {
+        case MainCommand::kOpenOrStopPlayback:
+            // Replaying into a recording would mix a file into live data.
+            return {!recording, false};
+        case MainCommand::kConfigureNmea:
+            return {c.nmeaSetupAvailable, false};
+        case MainCommand::kConfigureEventing:
+        case MainCommand::kEventMark:
+        case MainCommand::kAnnotate:
+            return {c.eventingAvailable, false};
+        case MainCommand::kConfigurePrinter:
+            return {c.printerSetupAvailable, false};
+        case MainCommand::kStartPinging:
+        case MainCommand::kStopPinging:
+            // Nothing is ever sent to the sensor while a file is replayed.
+            return {!playback, false};
+        case MainCommand::kPlay:
+        case MainCommand::kStopPlayback:
+            return {playback, false};
+        case MainCommand::kPause:
+            return {playback, playback && c.paused};
+        case MainCommand::kFastForward:
+            return {playback, playback && c.playbackIntervalMs != kNormalPlaybackIntervalMs};
+        case MainCommand::kTogglePlaybackZoom:
+            return {playback && (c.zoomMode != kZoomModeNormal || c.guiZoomOn), c.playbackZoomOn};
+        case MainCommand::kTogglePrinting:
+            return {c.printerOpened, c.printerOpened && c.printingEnabled};
+        case MainCommand::kRasterView:
+            return {true, c.displayMode == kDisplayModeRaster};
+        case MainCommand::kWiggleTrace:
+            return {true, c.displayMode == kDisplayModeWiggle};
+        case MainCommand::kGuiZoom:
+            return {playback, c.guiZoomOn};
+        case MainCommand::kZoomNormal:
+            return {!playback, c.zoomMode == kZoomModeNormal};
+        case MainCommand::kZoomBottom:
+            return {!playback, c.zoomMode == kZoomModeBottom};
+        case MainCommand::kZoomBottomLock:
+            return {!playback, c.zoomMode == kZoomModeBottomLock};
+        case MainCommand::kZoomMarker:
+            return {!playback, c.zoomMode == kZoomModeMarker};
+        case MainCommand::kToggleRecording:
+        case MainCommand::kConfigureSonarPort:
+        case MainCommand::kUserPreferences:
+        case MainCommand::kAdvancedSetup:
+        case MainCommand::kClutterSettings:
+        case MainCommand::kSensorStatus:
+        case MainCommand::kAbout:
+        case MainCommand::kViewManual:
+        case MainCommand::kExit:
+        case MainCommand::kCount:
+            break;
+    }
+    return {true, false};
+}
+
+CommandStates AllCommandStates(const CommandContext& context) {
+    CommandStates states{};
+    for (int i = 0; i < kMainCommandCount; ++i) {
+        states[static_cast<std::size_t>(i)] = StateOf(static_cast<MainCommand>(i), context);
+    }
+    return states;
+}
+
+}  // namespace kavrel

@@ -1,0 +1,275 @@
+#include "ui/echogram/echogram_wnd.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+#include "core/display/wiggle_trace.h"
+
+namespace kavrel {
+namespace {
+
+QFont AnnotationFont(bool bold) {
+    QFont font;
+    // Arial where installed, else its metric twin.
+    font.setFamilies(
+        {QString::fromLatin1(kAnnotationFontFamily), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(12);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    // The raster holds palette indices: a glyph pixel is text or not.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+}  // namespace
+
+CEchogramWnd::CEchogramWnd(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::CrossCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    palette_ = BuildEchogramPalette(choice_);
+    const auto argb = ArgbColourTable(palette_);
+    colourTable_ = QList<QRgb>(argb.begin(), argb.end());
+    repaintTimer_.setSingleShot(true);
+    repaintTimer_.setInterval(kFrameIntervalMs);
+    connect(&repaintTimer_, &QTimer::timeout, this, [this] {
+        if (!dirty_) return;
+        dirty_ = false;
+        update();
+        repaintTimer_.start();
+    });
+}
+
+void CEchogramWnd::ScheduleRepaint() {
+    // The first change after a quiet spell shows at once; changes within a
+    // frame of it are collected into one repaint at the frame's end.
+    if (repaintTimer_.isActive()) {
+        dirty_ = true;
+        return;
+    }
+    dirty_ = false;
+    update();
+    repaintTimer_.start();
+}
+
+void CEchogramWnd::AddPing(std::span<const std::uint8_t> data) {
+    if (raster_.IsEmpty()) return;
+    raster_.AddPing(data);
+    showing_ = Showing::kRaster;
+    ScheduleRepaint();
+}
+
+void CEchogramWnd::AddWiggle(std::span<const std::uint8_t> data) {
+    if (wiggle_.isNull() || raster_.IsEmpty()) return;
+    const int w = wiggle_.width();
+    const int h = wiggle_.height();
+    const auto rowBytes = static_cast<std::size_t>(w) * 4;
+    const std::size_t shift = static_cast<std::size_t>(std::min(kWiggleScrollPx, w)) * 4;
+    for (int y = 0; y < h; ++y) {
+        uchar* line = wiggle_.scanLine(y);
+        std::memmove(line, line + shift, rowBytes - shift);
+    }
+    const WiggleGeometry g = WiggleGeometryFor(w);
+    QPainter p(&wiggle_);
+    p.fillRect(QRect(g.blankLeft, 0, g.blankWidth, h), Qt::black);
+    column_.resize(static_cast<std::size_t>(h));
+    Renderer().RenderColumn(column_, data);
+    const std::vector<WigglePoint> trace = WiggleTrace(column_, w);
+    QPolygon line;
+    line.reserve(static_cast<int>(trace.size()));
+    for (const WigglePoint& pt : trace) line << QPoint(pt.x, pt.y);
+    p.setPen(QPen(QColor(kWiggleTraceColour.r, kWiggleTraceColour.g, kWiggleTraceColour.b), 0));
+    p.drawPolyline(line);
+    p.end();
+    showing_ = Showing::kWiggle;
+    ScheduleRepaint();
+}
+
+std::vector<std::uint8_t> CEchogramWnd::TextMask(std::string_view text, bool bold, int maxHeight,
+                                                 int& width, int& height) const {
+    const QFont font = AnnotationFont(bold);
+    const QFontMetrics metrics(font);
+    const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const int cell = metrics.height();
+    const int length = std::clamp(metrics.horizontalAdvance(s), 0, std::max(maxHeight, 0));
+    width = cell;
+    height = length;
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * height, 0);
+    if (length == 0 || cell <= 0) return mask;
+    QImage upright(length, cell, QImage::Format_Grayscale8);
+    upright.fill(0);
+    QPainter p(&upright);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(0, metrics.ascent(), s);
+    p.end();
+    // Turned clockwise: the text's top goes to the right, its start to the top.
+    for (int my = 0; my < height; ++my) {
+        for (int mx = 0; mx < width; ++mx) {
+            const uchar v = upright.constScanLine(cell - 1 - mx)[my];
+            mask[static_cast<std::size_t>(my) * width + mx] = v > 127 ? 1 : 0;
+        }
+    }
+    return mask;
+}
+
+void CEchogramWnd::Annotate(std::string_view text) {
+    if (raster_.IsEmpty() || text.empty()) return;
+    if (annotationMethod_ == AnnotationMethod::kStrip) {
+        AnnotateStrip(text);
+    } else {
+        AnnotateOverlay(text);
+    }
+}
+
+void CEchogramWnd::AnnotateOverlay(std::string_view text) {
+    AnnotationPlacement place =
+        PlaceAnnotation(AnnotationMethod::kOverlay, raster_.Width(), annotationColour_);
+    // White text (Blue, or Gray inverted) on the usual white cell would be
+    // invisible: it gets a black cell instead.
+    if (place.textColour == place.backgroundColour) place.backgroundColour = kBlack;
+    int w = 0;
+    int h = 0;
+    const std::vector<std::uint8_t> mask =
+        TextMask(text, place.fontWeight >= 700, raster_.Height() - place.originY, w, h);
+    // Glyphs lie left of the origin, running down from it; the text shows
+    // with the next ping, like any change to the raster.
+    raster_.StampMask(place.originX - w, place.originY, w, h, mask,
+                      NearestPaletteIndex(palette_, place.textColour),
+                      NearestPaletteIndex(palette_, place.backgroundColour));
+}
+
+void CEchogramWnd::AnnotateStrip(std::string_view text) {
+    const AnnotationPlacement place =
+        PlaceAnnotation(AnnotationMethod::kStrip, raster_.Width(), annotationColour_);
+    const int height = raster_.Height();
+    std::vector<std::uint8_t> strip(static_cast<std::size_t>(kAnnotationStripWidth) * height,
+                                    place.stripFillIndex);
+    int w = 0;
+    int h = 0;
+    const std::vector<std::uint8_t> mask =
+        TextMask(text, place.fontWeight >= 700, height - place.originY, w, h);
+    const std::uint8_t ink = NearestPaletteIndex(palette_, place.textColour);
+    for (int my = 0; my < h; ++my) {
+        for (int mx = 0; mx < w; ++mx) {
+            const int x = place.originX - w + mx;
+            const int y = place.originY + my;
+            if (x < 0 || x >= kAnnotationStripWidth || y >= height) continue;
+            if (mask[static_cast<std::size_t>(my) * w + mx] != 0) {
+                strip[static_cast<std::size_t>(y) * kAnnotationStripWidth + x] = ink;
+            }
+        }
+    }
+    raster_.AddAnnotationStrip(strip);
+    // The strip moved the echogram: show it now rather than at the next ping.
+    showing_ = Showing::kRaster;
+    ScheduleRepaint();
+}
+
+void CEchogramWnd::ApplyPalette(const PaletteChoice& choice) {
+    choice_ = choice;
+    palette_ = BuildEchogramPalette(choice);
+    const auto argb = ArgbColourTable(palette_);
+    colourTable_ = QList<QRgb>(argb.begin(), argb.end());
+    annotationColour_ = AnnotationTextColour(choice.paletteIndex, choice.invert);
+    update();
+}
+
+void CEchogramWnd::SetBackgroundColour(QColor colour) {
+    background_ = colour;
+    RefreshDisplay();
+}
+
+void CEchogramWnd::RefreshDisplay() {
+    update();
+}
+
+void CEchogramWnd::ClearDisplay() {
+    if (!wiggle_.isNull()) wiggle_.fill(background_);
+    showing_ = Showing::kBackground;
+    update();
+}
+
+QMenu* CEchogramWnd::DisplayMenu() {
+    if (menu_) return menu_;
+    menu_ = new QMenu(this);
+    auto add = [this](int id, const char* text) {
+        QAction* a = menu_->addAction(QString::fromLatin1(text));
+        a->setData(id);
+    };
+    add(kCmdRasterView, "&Raster View");
+    add(kCmdWiggleTrace, "&Wiggle Trace");
+    menu_->addSeparator();
+    add(kCmdEnableGuiZoom, "Enable &GUI Zoom");
+    menu_->addSeparator();
+    add(kCmdNormalNoZoom, "&Normal (No Zoom)");
+    add(kCmdBottomZoom, "&Bottom Zoom");
+    add(kCmdBottomLockZoom, "Bottom &Lock Zoom");
+    add(kCmdMarkerZoom, "&Marker Zoom");
+    connect(menu_, &QMenu::triggered, this,
+            [this](QAction* a) { emit DisplayCommand(a->data().toInt()); });
+    connect(menu_, &QMenu::aboutToShow, this, [this] { emit DisplayMenuAboutToShow(menu_); });
+    return menu_;
+}
+
+void CEchogramWnd::paintEvent(QPaintEvent*) {
+    ++paintCount_;
+    QPainter p(this);
+    const QRect all = rect();
+    if (showing_ == Showing::kWiggle && !wiggle_.isNull()) {
+        p.drawImage(0, 0, wiggle_);
+    } else if (showing_ == Showing::kRaster && !raster_.IsEmpty()) {
+        // The raster is a ring of columns: its two pieces side by side make
+        // the display order, oldest at the left.
+        QImage image(raster_.Pixels().data(), raster_.Width(), raster_.Height(), raster_.Stride(),
+                     QImage::Format_Indexed8);
+        image.setColorTable(colourTable_);
+        for (const EchogramRaster::Segment& s : raster_.DisplaySegments()) {
+            if (s.width <= 0) continue;
+            p.drawImage(QPoint(s.destX, 0), image, QRect(s.sourceX, 0, s.width, raster_.Height()));
+        }
+        if (raster_.Width() < all.width() || raster_.Height() < all.height()) {
+            p.fillRect(QRect(raster_.Width(), 0, all.width() - raster_.Width(), all.height()),
+                       background_);
+            p.fillRect(QRect(0, raster_.Height(), all.width(), all.height() - raster_.Height()),
+                       background_);
+        }
+    } else {
+        p.fillRect(all, background_);
+    }
+}
+
+void CEchogramWnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A new size starts a new history.
+    raster_.Resize(width(), height());
+    column_.assign(static_cast<std::size_t>(std::max(height(), 0)), 0);
+    if (width() > 0 && height() > 0) {
+        wiggle_ = QImage(width(), height(), QImage::Format_RGB32);
+        wiggle_.fill(background_);
+    } else {
+        wiggle_ = QImage();
+    }
+    ApplyPalette(choice_);
+    RefreshDisplay();
+}
+
+void CEchogramWnd::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit MouseDepthAt(event->position().toPoint());
+    } else if (event->button() == Qt::RightButton) {
+        DisplayMenu()->popup(event->globalPosition().toPoint());
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CEchogramWnd::mouseMoveEvent(QMouseEvent* event) {
+    // Only a drag with the left button alone, no keys held, reads the depth.
+    if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) {
+        emit MouseDepthAt(event->position().toPoint());
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+}  // namespace kavrel

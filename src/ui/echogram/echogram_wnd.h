@@ -1,0 +1,122 @@
+#pragma once
+// The echogram window: each ping becomes one new column at the right edge of
+// a scrolling raster of palette indices (or, in wiggle mode, a short trace),
+// and text annotations are written into the raster. The raster is the whole
+// display history: one column per ping, as many as the window is wide; a
+// resize starts a new, empty history.
+//
+// Painting always shows the current picture; pings only mark the window
+// dirty, and repaints are held to the screen's frame rate, so a sensor (or a
+// fast playback) at thousands of pings a second costs one paint per frame.
+
+#include <QImage>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/display/annotation_placement.h"
+#include "core/display/echogram_raster.h"
+#include "core/display/palette.h"
+
+namespace kavrel {
+
+// Commands of the display menu (right button), handled by the main window.
+enum DisplayCommandId : int {
+    kCmdRasterView = 32778,
+    kCmdWiggleTrace = 32780,
+    kCmdEnableGuiZoom = 32787,
+    kCmdNormalNoZoom = 32788,
+    kCmdBottomZoom = 32789,
+    kCmdBottomLockZoom = 32800,
+    kCmdMarkerZoom = 32801,
+};
+
+class CEchogramWnd : public QWidget {
+    Q_OBJECT
+
+public:
+    // Repaints are at most this often (about one per frame of a 60 Hz screen).
+    static constexpr int kFrameIntervalMs = 16;
+
+    explicit CEchogramWnd(QWidget* parent = nullptr);
+
+    // Raster mode: one ping (two samples per byte, high nibble first) as the
+    // new right-hand column.
+    void AddPing(std::span<const std::uint8_t> data);
+    // Wiggle mode: the picture moves 24 pixels left and the ping is drawn as
+    // a yellow trace near the right edge; the raster is left as it was.
+    void AddWiggle(std::span<const std::uint8_t> data);
+    // Writes a text annotation at the newest end of the echogram.
+    void Annotate(std::string_view text);
+
+    // Rebuilds the colour table from the palette choice and recolours the
+    // whole echogram (pixels are palette indices).
+    void ApplyPalette(const PaletteChoice& choice);
+    void SetBackgroundColour(QColor colour);
+    // Shows the current picture again.
+    void RefreshDisplay();
+    // Blanks the window to its background until the next ping (the operator
+    // switched between raster and wiggle display).
+    void ClearDisplay();
+
+    void SetAnnotationMethod(AnnotationMethod method) { annotationMethod_ = method; }
+    AnnotationMethod GetAnnotationMethod() const { return annotationMethod_; }
+    Rgb AnnotationColour() const { return annotationColour_; }
+    const ColourTable& Palette() const { return palette_; }
+    const EchogramRaster& Raster() const { return raster_; }
+    // Paints requested so far (for measuring the repaint rate).
+    std::uint64_t PaintCount() const { return paintCount_; }
+    // The display menu, built on first use; the main window may set the
+    // check and enable states of its entries before it shows.
+    QMenu* DisplayMenu();
+
+signals:
+    // A command of the display menu was chosen.
+    void DisplayCommand(int commandId);
+    // The display menu is about to show (time to update its entry states).
+    void DisplayMenuAboutToShow(QMenu* menu);
+    // Left click, or a move with only the left button held, at this point.
+    void MouseDepthAt(QPoint position);
+
+protected:
+    ColumnRenderer& Renderer() { return raster_.Renderer(); }
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    enum class Showing { kBackground, kRaster, kWiggle };
+
+    void ScheduleRepaint();
+    // Text drawn with the annotation font into a mask turned to run downward
+    // (1 where text is), at most maxHeight pixels long.
+    std::vector<std::uint8_t> TextMask(std::string_view text, bool bold, int maxHeight, int& width,
+                                       int& height) const;
+    void AnnotateOverlay(std::string_view text);
+    void AnnotateStrip(std::string_view text);
+
+    EchogramRaster raster_;
+    // The wiggle picture, scrolled and drawn per ping.
+    QImage wiggle_;
+    std::vector<std::uint8_t> column_;
+    PaletteChoice choice_;
+    ColourTable palette_{};
+    QList<QRgb> colourTable_;
+    QColor background_ = Qt::black;
+    Rgb annotationColour_{};
+    AnnotationMethod annotationMethod_ = AnnotationMethod::kOverlay;
+    Showing showing_ = Showing::kBackground;
+    QTimer repaintTimer_;
+    bool dirty_ = false;
+    std::uint64_t paintCount_ = 0;
+    QPointer<QMenu> menu_;
+};
+
+}  // namespace kavrel

@@ -1,0 +1,229 @@
+#include "ui/echogram/hf_view.h"
+
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "core/display/scale_model.h"
+#include "core/display/zoom_rules.h"
+#include "ui/echogram/echogram_wnd.h"
+#include "ui/echogram/mouse_depth_window.h"
+#include "ui/echogram/scale_wnd.h"
+#include "ui/echogram/zoom_echogram_wnd.h"
+
+namespace kavrel {
+namespace {
+
+ZoomModeState ModeState(const EchogramPaneValues& v) {
+    return {v.zoomMode, v.playback, v.guiZoom, v.playbackZoomSwitch};
+}
+
+QRect ToQRect(const PixelRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+}  // namespace
+
+CHFView::CHFView(const EchogramPaneModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    const EchogramPaneValues v = model_.PaneValues();
+    zoomShown_ = v.zoomMode != kZoomNormal;
+    zoom_ = new CZoomEchogramWnd(this);
+    main_ = new CEchogramWnd(this);
+    for (CEchogramWnd* e : {static_cast<CEchogramWnd*>(zoom_), main_}) {
+        e->SetBackgroundColour(Qt::black);
+        connect(e, &CEchogramWnd::MouseDepthAt, this, &CHFView::ShowMouseDepth);
+        connect(e, &CEchogramWnd::DisplayCommand, this, &CHFView::DisplayCommand);
+    }
+    mainScale_ = new ScaleWnd(this);
+    zoomScale_ = new ScaleWnd(this);
+    for (ScaleWnd* s : {mainScale_, zoomScale_}) {
+        s->SetBackgroundColour(kScaleBackground);
+        s->SetLineColour(Qt::black);
+        s->SetTextColour(Qt::black);
+    }
+    // The scale's notices are handled after the drag step that caused them,
+    // as posted messages would be; both handlers read the scale itself.
+    connect(mainScale_, &ScaleWnd::ModifyZoom, this, &CHFView::OnScaleModifyZoom,
+            Qt::QueuedConnection);
+    connect(mainScale_, &ScaleWnd::FinalZoom, this, &CHFView::OnScaleFinalZoom,
+            Qt::QueuedConnection);
+    Layout();
+    UpdateScaleUnits(v.unitsScalar);
+    // A disabled band has no percentages: the zoom echogram then shows whole
+    // pings rather than the first sample over its full height.
+    if (mainScale_->Model().BandEnabled()) {
+        zoom_->SetZoomBand(mainScale_->GetBandTopPercent(), mainScale_->GetBandBottomPercent());
+    } else {
+        zoom_->SetZoomBand(0, 100);
+    }
+}
+
+void CHFView::Layout() {
+    layout_ = ComputePaneLayout(width(), height(), zoomShown_);
+    main_->setGeometry(ToQRect(layout_.mainEchogram));
+    mainScale_->setGeometry(ToQRect(layout_.mainScale));
+    zoom_->setGeometry(ToQRect(layout_.zoomEchogram));
+    zoomScale_->setGeometry(ToQRect(layout_.zoomScale));
+    zoom_->setVisible(zoomShown_);
+    zoomScale_->setVisible(zoomShown_);
+    const EchogramPaneValues v = model_.PaneValues();
+    if (v.zoomMode == kZoomMarker && !v.playback) {
+        SetMainBand(true, 0,
+                    MarkerHandlePx(v.markerZoomDepth, layout_.mainEchogram.Height(), v.depthRange,
+                                   mainScale_->Model().Span()));
+        mainScale_->EnableTopHandle(false);
+    }
+}
+
+void CHFView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void CHFView::SetMainBand(bool enable, int topPx, int bottomPx) {
+    mainScale_->SetBand(enable, topPx, bottomPx);
+}
+
+void CHFView::ApplyZoomMode() {
+    const EchogramPaneValues v = model_.PaneValues();
+    SetZoomVisible(kavrel::ZoomShown(ModeState(v)));
+    Layout();
+    SetRange(v.curRange);
+}
+
+void CHFView::SetZoomVisible(bool show) {
+    zoomShown_ = show;
+    Layout();
+    const EchogramPaneValues v = model_.PaneValues();
+    const MainScaleBand band =
+        MainScaleBandFor(ModeState(v), v.markerZoomDepth, mainScale_->Model());
+    SetMainBand(band.enable, band.topPx, band.bottomPx);
+    mainScale_->EnableTopHandle(band.topHandleEnabled);
+    mainScale_->update();
+}
+
+void CHFView::SetRange(double range) {
+    const EchogramPaneValues v = model_.PaneValues();
+    mainScale_->SetSpan(range);
+    mainScale_->SetStart(v.depthRange != 0 || v.playback ? v.shift : 0);
+    if (v.GuiZoomOn()) {
+        const double top = mainScale_->GetBandTopValue();
+        zoomScale_->SetSpan(mainScale_->GetBandBottomValue() - top);
+        zoomScale_->SetStart(top + v.shift);
+        zoom_->SetZoomBand(mainScale_->GetBandTopPercent(), mainScale_->GetBandBottomPercent());
+    } else {
+        zoomScale_->SetSpan(v.sensorZoomSpan);
+        zoomScale_->SetStart(v.sensorZoomStart);
+        zoom_->SetZoomBand(0, 100);
+    }
+}
+
+void CHFView::UpdateScaleUnits(double unitsScalar) {
+    const EchogramPaneValues v = model_.PaneValues();
+    mainScale_->SetStart(v.shift);
+    const QString label = QString::fromLatin1(ScaleUnitsLabel(unitsScalar, v.feet));
+    for (ScaleWnd* s : {mainScale_, zoomScale_}) {
+        // Positions stay in depth units; only the printed values change.
+        s->SetValueMultiplier(unitsScalar);
+        s->SetPrecision(1);
+        s->SetUnitsLabel(label);
+    }
+}
+
+void CHFView::ApplyConfiguration() {
+    UpdateScaleUnits(model_.PaneValues().unitsScalar);
+}
+
+void CHFView::SetZoomScaleRange(double span, double start) {
+    zoomScale_->SetSpan(span);
+    zoomScale_->SetStart(start);
+}
+
+void CHFView::SetTopHandleLocked(bool lock) {
+    mainScale_->EnableTopHandle(!lock);
+    mainScale_->update();
+}
+
+void CHFView::AddMainPing(std::span<const std::uint8_t> data) {
+    if (model_.PaneValues().wiggle) {
+        main_->AddWiggle(data);
+    } else {
+        main_->AddPing(data);
+    }
+}
+
+void CHFView::AddZoomPing(std::span<const std::uint8_t> data) {
+    if (!zoomShown_) return;
+    const EchogramPaneValues v = model_.PaneValues();
+    double start = 0;
+    double span = 0;
+    if (v.GuiZoomOn()) {
+        // The band follows the bottom, with 5 % of the main range above it.
+        start = GuiZoomStart(v.curDepth, mainScale_->Model().Span());
+        span = zoomScale_->Model().Span();
+    } else {
+        start = std::max(v.sensorZoomStart, 0.0);
+        span = v.sensorZoomSpan;
+    }
+    // Compared with the sensor's start even when the start was computed
+    // here, so the software band moves with every ping.
+    if (lastZoomStart_ != v.sensorZoomStart && v.zoomMode != kZoomMarker) {
+        mainScale_->SetBandTopValue(start);
+        mainScale_->SetBandBottomValue(start + span);
+        OnScaleModifyZoom();
+        mainScale_->update();
+        lastZoomStart_ = start;
+        lastZoomSpan_ = span;
+    }
+    zoom_->AddPing(data);
+}
+
+void CHFView::Annotate(std::string_view text) {
+    main_->Annotate(text);
+}
+
+void CHFView::ApplyPalette(const PaletteChoice& choice) {
+    main_->ApplyPalette(choice);
+    zoom_->ApplyPalette(choice);
+}
+
+void CHFView::ClearDisplay() {
+    main_->ClearDisplay();
+}
+
+void CHFView::OnScaleModifyZoom() {
+    const EchogramPaneValues v = model_.PaneValues();
+    if (!v.GuiZoomOn() && v.zoomMode != kZoomMarker) return;
+    const double top = mainScale_->GetBandTopValue();
+    const double span = mainScale_->GetBandBottomValue() - top;
+    if (v.GuiZoomOn()) {
+        zoomScale_->SetSpan(span);
+        zoomScale_->SetStart(top + v.shift);
+        emit GuiZoomBandChanged(top, span);
+        zoom_->SetZoomBand(mainScale_->GetBandTopPercent(), mainScale_->GetBandBottomPercent());
+    } else {
+        // Marker Zoom: the zoom scale starts at the marker.
+        zoomScale_->SetSpan(v.sensorZoomSpan);
+        zoomScale_->SetStart(top + span + v.shift);
+    }
+}
+
+void CHFView::OnScaleFinalZoom() {
+    const EchogramPaneValues v = model_.PaneValues();
+    emit MarkerZoomDepthChanged(MarkerZoomDepthFromBand(mainScale_->GetBandBottomValue(), v.shift));
+}
+
+void CHFView::ShowMouseDepth(QPoint position) {
+    const EchogramPaneValues v = model_.PaneValues();
+    if (!v.sensorStateKnown) return;
+    if (!mouseDepth_) {
+        mouseDepth_ = new MouseDepthWindow(window());
+        mouseDepth_->show();
+    }
+    // Both echograms read with the full range over the main echogram's
+    // height.
+    const std::string text =
+        MouseDepthText(position.y(), v.curRange, layout_.mainEchogram.Height(), v.shift, v.feet);
+    mouseDepth_->SetDisplayedDepth(QString::fromStdString(text));
+}
+
+}  // namespace kavrel

@@ -1,0 +1,99 @@
+#pragma once
+// The echogram pane: the main echogram with its depth scale on the right,
+// and, while a zoom mode is shown, the zoom echogram with its own scale on
+// the left half. It is the dispatcher's display: pings, ranges, zoom windows
+// and annotations come in through DisplaySink. Commands it needs sent (a new
+// marker depth) leave as signals; the main window wires them.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/display/palette.h"
+#include "core/display/pane_layout.h"
+#include "core/session/dispatch_sinks.h"
+#include "ui/echogram/echogram_pane_model.h"
+#include "ui/echogram/mouse_depth_window.h"
+
+namespace kavrel {
+
+class CEchogramWnd;
+class CZoomEchogramWnd;
+class ScaleWnd;
+
+class CHFView : public QWidget, public DisplaySink {
+    Q_OBJECT
+
+public:
+    static constexpr QColor kScaleBackground{0, 255, 255};
+
+    CHFView(const EchogramPaneModel& model, QWidget* parent = nullptr);
+
+    // --- operations of the main window and the dispatcher -----------------
+    void Layout();
+    void ApplyZoomMode();
+    void SetZoomVisible(bool show);
+    void SetRange(double range) override;
+    void UpdateScaleUnits(double unitsScalar);
+    void SetZoomScaleRange(double span, double start);
+    void SetTopHandleLocked(bool lock);
+    void AddMainPing(std::span<const std::uint8_t> data);
+    void AddZoomPing(std::span<const std::uint8_t> data);
+    void Annotate(std::string_view text) override;
+    void ApplyPalette(const PaletteChoice& choice);
+    // Raster / wiggle switch: the main echogram starts clean.
+    void ClearDisplay();
+
+    // --- DisplaySink --------------------------------------------------------
+    void AddMainPing(DisplayPing ping) override {
+        AddMainPing(std::span<const std::uint8_t>(ping));
+    }
+    void AddZoomPing(DisplayPing ping) override {
+        AddZoomPing(std::span<const std::uint8_t>(ping));
+    }
+    void SetZoomWindow(double range, double offset) override { SetZoomScaleRange(range, offset); }
+    void ApplyConfiguration() override;
+    void RelayoutZoom() override { ApplyZoomMode(); }
+
+    bool ZoomShown() const { return zoomShown_; }
+    const PaneLayout& CurrentLayout() const { return layout_; }
+    CEchogramWnd* MainEchogram() const { return main_; }
+    CZoomEchogramWnd* ZoomEchogram() const { return zoom_; }
+    ScaleWnd* MainScale() const { return mainScale_; }
+    ScaleWnd* ZoomScale() const { return zoomScale_; }
+    // The "Mouse Depth" window while it is open.
+    MouseDepthWindow* MouseDepth() const { return mouseDepth_; }
+
+signals:
+    // The marker was dropped at a new depth: store it as "103 MarkerZoomDepth"
+    // and send the mode command so that the sensor zooms there.
+    void MarkerZoomDepthChanged(int depth);
+    // The software zoom band moved (depth units, from the main scale's start).
+    void GuiZoomBandChanged(double top, double span);
+    // A command of the echograms' display menu.
+    void DisplayCommand(int commandId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnScaleModifyZoom();
+    void OnScaleFinalZoom();
+    void ShowMouseDepth(QPoint position);
+    void SetMainBand(bool enable, int topPx, int bottomPx);
+
+    const EchogramPaneModel& model_;
+    CZoomEchogramWnd* zoom_ = nullptr;
+    CEchogramWnd* main_ = nullptr;
+    ScaleWnd* mainScale_ = nullptr;
+    ScaleWnd* zoomScale_ = nullptr;
+    PaneLayout layout_;
+    bool zoomShown_ = false;
+    double lastZoomStart_ = 0;
+    double lastZoomSpan_ = 0;
+    QPointer<MouseDepthWindow> mouseDepth_;
+};
+
+}  // namespace kavrel

@@ -1,0 +1,34 @@
+#include "ui/echogram/session_pane_model.h"
+
+#include <cstdlib>
+
+#include "core/session/kavrel_session.h"
+
+namespace kavrel {
+
+EchogramPaneValues SessionPaneModel::PaneValues() const {
+    // The session's accessors for settings are not const; the values are
+    // only read here.
+    auto& s = const_cast<KavrelSession&>(session_);
+    const Settings& settings = s.settings();
+    EchogramPaneValues v;
+    v.curRange = s.sensor.range;
+    v.curDepth = s.sensor.depth;
+    v.sensorZoomStart = s.sensor.zoomOffset;
+    v.sensorZoomSpan = s.sensor.zoomRange;
+    v.shift = std::atoi(s.sensor.replyShift.c_str());
+    v.sensorStateKnown = s.sensor.sensorState != kSensorUnknown;
+    v.playback = s.operatingState == OperatingState::kPlayback;
+    v.guiZoom = settings.sonarIo.enableGuiZoom;
+    v.playbackZoomSwitch = s.flags.playbackZoomOn;
+    v.zoomMode = s.params.zoomMode;
+    v.markerZoomDepth = s.params.markerZoomDepth;
+    v.depthRange = s.params.depthRange;
+    // In playback the depths are in the units the recording's sensor used.
+    v.feet = v.playback ? std::atoi(s.sensor.replyUnits.c_str()) == 1 : s.params.units == 1;
+    v.unitsScalar = settings.sonarConfiguration.unitsScalar;
+    v.wiggle = settings.configuration.displayMode == 1;
+    return v;
+}
+
+}  // namespace kavrel

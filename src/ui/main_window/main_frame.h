@@ -1,0 +1,151 @@
+#pragma once
+// CMainFrame: the program's one top-level window. Menus, toolbar, status
+// bar and keys; the splitter with the control panel on the left and the
+// echogram pane on the right; the two periodic timers; and the handlers of
+// the operator's commands. Whether a command is available, and whether it
+// shows as on, comes from one rule (StateOf in core/session/command_states).
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <array>
+
+#include "core/session/command_states.h"
+#include "ui/main_window/recent_file_list.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace kavrel {
+
+class CKavrelApp;
+class SensorStatusDialog;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumWidth = 400;
+    static constexpr int kMinimumHeight = 250;
+    static constexpr int kLeftPaneWidth = 250;
+    // Timer 333 (100 ms) and timer 11 (800 ms): the periodic event check
+    // runs on both; the command queue is serviced by the application.
+    static constexpr int kFastTimerMs = 100;
+    static constexpr int kSlowTimerMs = 800;
+
+    explicit CMainFrame(CKavrelApp& app, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Starts the application (settings, then the ports; failures it reports
+    // are shown once the event loop runs), then restores the window's place
+    // and size, the recent files and the command states.
+    void Start();
+
+    // The two panes of the splitter: the control panel on the left, the
+    // echogram pane on the right. Until they are given, plain panels stand
+    // in their places. The frame takes ownership.
+    void SetPanes(QWidget* left, QWidget* right);
+    QSplitter* Splitter() const { return splitter_; }
+
+    QAction* Action(MainCommand command) const;
+    // Every action of a command (the toolbar's Annotate button has its own).
+    const QList<QAction*>& Actions(MainCommand command) const;
+    QToolBar* ToolBar() const { return toolBar_; }
+    QMenu* FileMenu() const { return fileMenu_; }
+    const RecentFileList& RecentFiles() const { return recentFiles_; }
+    SensorStatusDialog* StatusDialog() const;
+    QString SensorStateLabelText() const;
+
+    // What the enable rules look at, read from the application now.
+    CommandContext Context() const;
+    // Applies the rules to every action, the toggled menu texts and the title.
+    void UpdateCommandStates();
+
+    // Replays a record file: refused while recording; on success the file
+    // goes to the top of the recent-file list.
+    bool OpenDocumentFile(const QString& path);
+
+public slots:
+    void OnToggleRecording();
+    void OnOpenOrStopPlayback();
+    void OnSonarSetup();
+    void OnPreferences();
+    void OnStartPinging();
+    void OnStopPinging();
+    void OnPlay();
+    void OnPause();
+    void OnStopPlayback();
+    void OnFastForward();
+    void OnTogglePlaybackZoom();
+    void OnDisplayMode(int mode);
+    void OnGuiZoom();
+    void OnZoomMode(int zoomMode);
+    void OnAdvancedSetup();
+    void OnClutterSettings();
+    void OnSensorStatus();
+    void OnAbout();
+    void OnViewManual();
+
+signals:
+    // For the echogram pane: draw in this style (0 raster, 1 wiggle) from a
+    // cleared echogram.
+    void displayModeChanged(int mode);
+    // For the echogram pane: lay out the zoom pane for the zoom mode, GUI
+    // zoom and playback zoom now in force.
+    void zoomModeApplied();
+    // For the depth scales: label depths with this factor.
+    void scaleUnitsChanged(double unitsScalar);
+    // For the control panel: the recording folder or the alarm may differ.
+    void preferencesChanged();
+    // Each tick of either periodic timer (the periodic event check).
+    void periodicTick();
+
+protected:
+    // A message the operator must acknowledge; tests replace it.
+    virtual void ShowMessage(const QString& text);
+    // The record file to replay, or empty; tests replace it.
+    virtual QString ChooseFileToOpen(const QString& startFolder);
+    // Runs a modal dialog; true on OK. Tests replace it to fill the dialog.
+    virtual bool RunDialog(QDialog& dialog);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    QAction* MakeAction(MainCommand command);
+    void RebuildRecentMenu();
+    void FocusNextPane(int step);
+    void RestoreWindowPlacement();
+    void SaveWindowPlacement() const;
+    QString ProfileFile() const;
+
+    CKavrelApp& app_;
+    bool started_ = false;
+    std::array<QList<QAction*>, kMainCommandCount> actions_;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* recentMenuAnchor_ = nullptr;
+    QList<QAction*> recentActions_;
+    QAction* recentSeparator_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QAction* statusBarToggle_ = nullptr;
+    QLabel* sensorStateLabel_ = nullptr;
+    QLabel* playbackLabel_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    RecentFileList recentFiles_;
+    QPointer<SensorStatusDialog> statusDialog_;
+    QTimer fastTimer_;  // timer 333
+    QTimer slowTimer_;  // timer 11
+    // The thermal recorder is opened by the printer engine; until that is
+    // part of the program, printing cannot be switched on.
+    bool printerOpened_ = false;
+};
+
+}  // namespace kavrel

@@ -1,0 +1,249 @@
+// The handlers of the main window's commands.
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "app/kavrel_app.h"
+#include "core/settings/serial_device_name.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/advanced_setup_dialog.h"
+#include "ui/dialogs/clutter_settings_dialog.h"
+#include "ui/dialogs/preferences_dialog.h"
+#include "ui/dialogs/sensor_status_dialog.h"
+#include "ui/dialogs/sonar_setup_dialog.h"
+#include "ui/main_window/main_frame.h"
+
+namespace kavrel {
+namespace {
+
+constexpr char kPlaybackFilter[] = "ZANT Files (*.znt);;All Files (*)";
+
+QString DeviceOf(const SerialIoSettings& io) {
+    return QString::fromStdString(SerialDeviceName(io.portName, io.portIndex));
+}
+
+}  // namespace
+
+// --- recording and playback ------------------------------------------------
+
+void CMainFrame::OnToggleRecording() {
+    app_.ToggleRecording();
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnOpenOrStopPlayback() {
+    KavrelSession& s = app_.session();
+    if (s.PlaybackActive()) {
+        app_.StopPlayback();
+    } else {
+        // Refused before the file dialog: asking for a file first and then
+        // refusing it would waste the operator's time.
+        if (s.IsRecording()) {
+            ShowMessage(QString::fromUtf8(kStopRecordingFirstText.data(),
+                                          static_cast<qsizetype>(kStopRecordingFirstText.size())));
+            return;
+        }
+        const QString path =
+            ChooseFileToOpen(QString::fromStdString(app_.settings().configuration.dataLoggingPath));
+        if (path.isEmpty()) return;
+        OpenDocumentFile(path);
+    }
+    emit scaleUnitsChanged(app_.settings().sonarConfiguration.unitsScalar);
+    UpdateCommandStates();
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& path) {
+    KavrelSession& s = app_.session();
+    if (s.IsRecording()) {
+        ShowMessage(QString::fromUtf8(kStopRecordingFirstText.data(),
+                                      static_cast<qsizetype>(kStopRecordingFirstText.size())));
+        return false;
+    }
+    s.sensor.pingCount = 0;
+    if (!app_.OpenPlayback(path)) {
+        // The application reports why; a file that has gone leaves the list.
+        if (!QFileInfo::exists(path)) {
+            recentFiles_.Remove(path);
+            RebuildRecentMenu();
+        }
+        UpdateCommandStates();
+        return false;
+    }
+    recentFiles_.Add(QFileInfo(path).absoluteFilePath());
+    RebuildRecentMenu();
+    UpdateCommandStates();
+    emit zoomModeApplied();
+    return true;
+}
+
+QString CMainFrame::ChooseFileToOpen(const QString& startFolder) {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Open for Playback"), startFolder,
+                                        QString::fromLatin1(kPlaybackFilter));
+}
+
+void CMainFrame::OnPlay() {
+    KavrelSession& s = app_.session();
+    if (s.operatingState == OperatingState::kPlayback) s.SetPaused(false);
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnPause() {
+    KavrelSession& s = app_.session();
+    s.SetPaused(!s.Paused());
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnStopPlayback() {
+    app_.StopPlayback();
+    emit scaleUnitsChanged(app_.settings().sonarConfiguration.unitsScalar);
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnFastForward() {
+    app_.session().ToggleFastForward();
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnTogglePlaybackZoom() {
+    DispatchFlags& f = app_.session().flags;
+    f.playbackZoomOn = !f.playbackZoomOn;
+    UpdateCommandStates();
+    emit zoomModeApplied();
+}
+
+// --- sensor ---------------------------------------------------------------------
+
+void CMainFrame::OnStartPinging() {
+    app_.StartPinging();
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnStopPinging() {
+    app_.StopPinging();
+    UpdateCommandStates();
+}
+
+void CMainFrame::OnZoomMode(int zoomMode) {
+    // The sensor is told only when the mode changes; the pane lays itself
+    // out again in every case.
+    if (app_.session().SetZoomMode(zoomMode)) app_.SaveSettings();
+    UpdateCommandStates();
+    emit zoomModeApplied();
+}
+
+void CMainFrame::OnGuiZoom() {
+    KavrelSession& s = app_.session();
+    s.flags.guiZoomOn = !s.flags.guiZoomOn;
+    app_.settings().sonarIo.enableGuiZoom = s.flags.guiZoomOn;
+    app_.SaveSettings();
+    UpdateCommandStates();
+    emit zoomModeApplied();
+}
+
+void CMainFrame::OnDisplayMode(int mode) {
+    int& current = app_.settings().configuration.displayMode;
+    const bool changed = current != mode;
+    current = mode;
+    if (changed) app_.SaveSettings();
+    UpdateCommandStates();
+    emit displayModeChanged(mode);
+}
+
+// --- dialogs ------------------------------------------------------------------
+
+bool CMainFrame::RunDialog(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CMainFrame::OnSonarSetup() {
+    Settings& st = app_.settings();
+    // Ports that the GPS or the event link hold are not offered.
+    QStringList taken;
+    if (st.navIo.port.enableSerialIo) taken << DeviceOf(st.navIo.port);
+    if (st.eventIo.enableSerialIo) taken << DeviceOf(st.eventIo);
+    QStringList ports;
+    for (const QString& p : SonarSetupDialog::SystemPorts()) {
+        if (!taken.contains(p)) ports << p;
+    }
+    const QString current =
+        QString::fromStdString(SerialDeviceName(st.sonarIo.portName, st.sonarIo.portIndex));
+    SonarSetupDialog dialog(st.sonarIo.enableSerialIo, current, ports, this);
+    if (!RunDialog(dialog)) return;
+    const bool enable = dialog.SerialIoEnabled();
+    const QString name = dialog.PortName();
+    if (enable == st.sonarIo.enableSerialIo && name == current) return;
+    st.sonarIo.enableSerialIo = enable;
+    if (!name.isEmpty()) st.sonarIo.portName = name.toStdString();
+    app_.SaveSettings();
+    app_.OpenSensorPort();
+    if (!app_.options().sonarPort.empty()) {
+        statusBar()->showMessage(
+            QStringLiteral("Saved; this run keeps the sonar port given on the command line"),
+            10000);
+    }
+}
+
+void CMainFrame::OnPreferences() {
+    Settings& st = app_.settings();
+    PreferencesDialog dialog(st.configuration, this);
+    if (!RunDialog(dialog)) return;
+    st.configuration = dialog.Values();
+    app_.SaveSettings();
+    emit preferencesChanged();
+}
+
+void CMainFrame::OnAdvancedSetup() {
+    KavrelSession& s = app_.session();
+    Settings& st = app_.settings();
+    AdvancedSetupDialog dialog(s.params.maxPingRate, st.trc.scaleLineInterval, this);
+    if (!RunDialog(dialog)) return;
+    st.trc.scaleLineInterval = dialog.ScaleLineInterval();
+    s.SetMaxPingRate(dialog.MaxPingRate());
+    app_.SaveSettings();
+}
+
+void CMainFrame::OnClutterSettings() {
+    KavrelSession& s = app_.session();
+    ClutterSettingsDialog dialog(s.params.clutterSize, this);
+    if (!RunDialog(dialog)) return;
+    s.SetClutter(dialog.Clutter());
+    app_.SaveSettings();
+}
+
+void CMainFrame::OnSensorStatus() {
+    if (statusDialog_) {
+        statusDialog_->show();
+        statusDialog_->raise();
+        statusDialog_->activateWindow();
+        return;
+    }
+    statusDialog_ = new SensorStatusDialog(app_.session(), this);
+    statusDialog_->show();
+}
+
+void CMainFrame::OnAbout() {
+    AboutDialog dialog(app_.session(), QString::fromLatin1(kVersionText), this);
+    RunDialog(dialog);
+}
+
+void CMainFrame::OnViewManual() {
+    // Beside the program in a build, or in the shared data folder once
+    // installed.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {dir + QStringLiteral("/kavrel-manual.html"),
+                                    dir + QStringLiteral("/../share/doc/kavrel/manual.html")};
+    for (const QString& path : candidates) {
+        if (QFileInfo::exists(path)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(path)));
+            return;
+        }
+    }
+    statusBar()->showMessage(QStringLiteral("The manual was not found beside the program"), 10000);
+}
+
+}  // namespace kavrel

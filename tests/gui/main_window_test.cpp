@@ -1,0 +1,302 @@
+// The main window over a real application object whose sensor port does not
+// exist: commands reach the session, enable states follow the operating
+// state, recording and playback change the title and the menus.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/kavrel_app.h"
+#include "core/protocol/sentence.h"
+#include "support/temp_dir.h"
+#include "ui/dialogs/advanced_setup_dialog.h"
+#include "ui/dialogs/sensor_status_dialog.h"
+#include "ui/dialogs/whole_number_field.h"
+#include "ui/main_window/command_table.h"
+#include "ui/main_window/main_frame.h"
+
+namespace kavrel {
+namespace {
+
+// Runs the event loop until `done` holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class TestFrame : public CMainFrame {
+public:
+    using CMainFrame::CMainFrame;
+    QStringList messages;
+    QString fileToOpen;
+    int fileDialogs = 0;
+    std::function<bool(QDialog&)> dialogHandler;
+    int dialogsRun = 0;
+
+protected:
+    void ShowMessage(const QString& text) override { messages << text; }
+    QString ChooseFileToOpen(const QString&) override {
+        ++fileDialogs;
+        return fileToOpen;
+    }
+    bool RunDialog(QDialog& dialog) override {
+        ++dialogsRun;
+        return dialogHandler ? dialogHandler(dialog) : false;
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppOptions options;
+        options.settingsFile = (dir.path() / "kavrel.ini").string();
+        options.sonarPort = (dir.path() / "no-such-port").string();
+        app = std::make_unique<CKavrelApp>(options);
+        frame = std::make_unique<TestFrame>(*app);
+        frame->Start();
+        app->settings().configuration.dataLoggingPath = dir.path().string() + "/";
+    }
+    void TearDown() override {
+        frame.reset();
+        app.reset();
+    }
+
+    KavrelSession& session() { return app->session(); }
+    QAction* A(MainCommand c) { return frame->Action(c); }
+    std::vector<int> Queued() {
+        std::vector<int> ids;
+        for (const auto& e : session().queue().Entries()) ids.push_back(e.messageId);
+        return ids;
+    }
+    // A record file of a few sentences, enough for playback to run a while.
+    QString WriteRecordFile() {
+        const auto path = dir.path() / "line1.znt";
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 20; ++i)
+            out << CompleteSentence("PTLX,152,A,note " + std::to_string(i));
+        return QString::fromStdString(path.string());
+    }
+
+    TempDir dir;
+    std::unique_ptr<CKavrelApp> app;
+    std::unique_ptr<TestFrame> frame;
+};
+
+TEST_F(MainWindowTest, StartPingingFromTheToolbarConfiguresAFreshSensorFirst) {
+    QWidget* button = frame->ToolBar()->widgetForAction(A(MainCommand::kStartPinging));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Queued(), (std::vector<int>{104, 102, 108}));
+
+    // Once the sensor has answered a ping-rate command, only the rate goes.
+    session().queue().ClearCommandQueue();
+    session().sensor.count109 = 1;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Queued(), std::vector<int>{108});
+}
+
+TEST_F(MainWindowTest, ChoosingTheZoomModeInForceSendsNothing) {
+    ASSERT_EQ(session().params.zoomMode, kZoomModeNormal);
+    int applied = 0;
+    QObject::connect(frame.get(), &CMainFrame::zoomModeApplied, [&applied] { ++applied; });
+    A(MainCommand::kZoomNormal)->trigger();
+    EXPECT_TRUE(Queued().empty());
+    A(MainCommand::kZoomBottom)->trigger();
+    A(MainCommand::kZoomBottom)->trigger();
+    EXPECT_EQ(Queued(), std::vector<int>{102});
+    EXPECT_EQ(applied, 3);  // the pane re-lays itself out every time
+    EXPECT_TRUE(A(MainCommand::kZoomBottom)->isChecked());
+    EXPECT_FALSE(A(MainCommand::kZoomNormal)->isChecked());
+    EXPECT_EQ(app->settings().sonarIo.zoomMode, kZoomModeBottom);
+}
+
+TEST_F(MainWindowTest, AdvancedSetupRefusesElevenAndQueuesTheRateForTen) {
+    frame->dialogHandler = [](QDialog& d) {
+        auto& dialog = static_cast<AdvancedSetupDialog&>(d);
+        dialog.PingRateField()->setText(QStringLiteral("11"));
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.ErrorText().isEmpty());
+        dialog.PingRateField()->setText(QStringLiteral("10"));
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    session().params.maxPingRate = 4;
+    A(MainCommand::kAdvancedSetup)->trigger();
+    EXPECT_EQ(frame->dialogsRun, 1);
+    EXPECT_EQ(Queued(), std::vector<int>{108});
+    EXPECT_EQ(session().params.maxPingRate, 10);
+    // Saved at once, not only at exit.
+    QSettings ini(app->SettingsFileName(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Sonar Configuration/Max Ping Rate")).toInt(), 10);
+}
+
+TEST_F(MainWindowTest, RecordingCreatesAFileAndTheTitleFollows) {
+    EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" Acquisition")));
+    A(MainCommand::kToggleRecording)->trigger();
+    ASSERT_TRUE(session().IsRecording());
+    ASSERT_EQ(session().RecordFiles().size(), 1u);
+    const std::filesystem::path file = session().RecordFiles().front();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(file.parent_path(), dir.path());
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral(" Recording: ")));
+    EXPECT_EQ(A(MainCommand::kToggleRecording)->text(), QString::fromLatin1(kStopRecordingText));
+    EXPECT_FALSE(A(MainCommand::kOpenOrStopPlayback)->isEnabled());
+
+    A(MainCommand::kToggleRecording)->trigger();
+    EXPECT_FALSE(session().IsRecording());
+    EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" Acquisition")));
+    EXPECT_EQ(A(MainCommand::kToggleRecording)->text(), QString::fromLatin1(kStartRecordingText));
+}
+
+TEST_F(MainWindowTest, OpenForPlaybackWhileRecordingIsRefused) {
+    frame->fileToOpen = WriteRecordFile();
+    A(MainCommand::kToggleRecording)->trigger();
+    ASSERT_TRUE(session().IsRecording());
+    frame->OnOpenOrStopPlayback();
+    EXPECT_FALSE(frame->OpenDocumentFile(frame->fileToOpen));  // the recent-file route
+    EXPECT_EQ(frame->messages.count(QStringLiteral("Please stop recording first")), 2);
+    EXPECT_EQ(frame->fileDialogs, 0);
+    EXPECT_TRUE(session().IsRecording());
+    EXPECT_TRUE(frame->RecentFiles().Files().isEmpty());
+}
+
+TEST_F(MainWindowTest, PlaybackSwapsTheCommandsAndFillsTheRecentList) {
+    auto recentTexts = [this] {
+        QStringList texts;
+        for (QAction* a : frame->FileMenu()->actions()) texts << a->text();
+        return texts;
+    };
+    EXPECT_TRUE(recentTexts().contains(QString::fromLatin1(kNoRecentFilesText)));
+
+    frame->fileToOpen = WriteRecordFile();
+    A(MainCommand::kOpenOrStopPlayback)->trigger();
+    ASSERT_EQ(session().operatingState, OperatingState::kPlayback);
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral(" Playback: ") + frame->fileToOpen));
+    EXPECT_EQ(A(MainCommand::kOpenOrStopPlayback)->text(),
+              QString::fromLatin1(kStopPlaybackMenuText));
+    for (MainCommand c : {MainCommand::kPlay, MainCommand::kPause, MainCommand::kStopPlayback,
+                          MainCommand::kFastForward, MainCommand::kGuiZoom}) {
+        EXPECT_TRUE(A(c)->isEnabled()) << static_cast<int>(c);
+    }
+    for (MainCommand c : {MainCommand::kStartPinging, MainCommand::kStopPinging,
+                          MainCommand::kZoomNormal, MainCommand::kZoomMarker}) {
+        EXPECT_FALSE(A(c)->isEnabled()) << static_cast<int>(c);
+    }
+    A(MainCommand::kPause)->trigger();
+    A(MainCommand::kFastForward)->trigger();
+    EXPECT_TRUE(session().Paused());
+    EXPECT_TRUE(A(MainCommand::kPause)->isChecked());
+    EXPECT_TRUE(A(MainCommand::kFastForward)->isChecked());
+    A(MainCommand::kPlay)->trigger();
+    EXPECT_FALSE(A(MainCommand::kPause)->isChecked());
+
+    // The list survives in the profile, newest first.
+    EXPECT_EQ(RecentFileList(app->SettingsFileName()).Files(), QStringList{frame->fileToOpen});
+    EXPECT_FALSE(recentTexts().contains(QString::fromLatin1(kNoRecentFilesText)));
+
+    A(MainCommand::kStopPlayback)->trigger();
+    EXPECT_EQ(session().operatingState, OperatingState::kAcquisition);
+    EXPECT_TRUE(A(MainCommand::kStartPinging)->isEnabled());
+    EXPECT_FALSE(A(MainCommand::kPlay)->isEnabled());
+    EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" Acquisition")));
+}
+
+TEST_F(MainWindowTest, AMissingRecentFileIsReportedAndForgotten) {
+    const QString file = WriteRecordFile();
+    ASSERT_TRUE(frame->OpenDocumentFile(file));
+    A(MainCommand::kStopPlayback)->trigger();
+    QFile::remove(file);
+    EXPECT_FALSE(frame->OpenDocumentFile(file));
+    const QString reason = QStringLiteral("line1.znt");
+    EXPECT_TRUE(WaitFor([&] {
+        return std::any_of(frame->messages.begin(), frame->messages.end(),
+                           [&](const QString& m) { return m.contains(reason); });
+    }));
+    EXPECT_TRUE(frame->RecentFiles().Files().isEmpty());
+    EXPECT_EQ(session().operatingState, OperatingState::kAcquisition);
+}
+
+TEST_F(MainWindowTest, TheStatusDialogOpensOnce) {
+    A(MainCommand::kSensorStatus)->trigger();
+    SensorStatusDialog* first = frame->StatusDialog();
+    ASSERT_NE(first, nullptr);
+    A(MainCommand::kSensorStatus)->trigger();
+    EXPECT_EQ(frame->StatusDialog(), first);
+    EXPECT_EQ(frame->findChildren<SensorStatusDialog*>().size(), 1);
+    EXPECT_FALSE(first->isModal());
+    // Closing it deletes it; the next command makes a new one.
+    first->close();
+    EXPECT_TRUE(WaitFor([&] { return frame->StatusDialog() == nullptr; }));
+    A(MainCommand::kSensorStatus)->trigger();
+    EXPECT_NE(frame->StatusDialog(), nullptr);
+}
+
+TEST_F(MainWindowTest, AboutAsksTheSensorOnlyWhenItsVersionIsUnknown) {
+    A(MainCommand::kAbout)->trigger();
+    EXPECT_EQ(Queued(), std::vector<int>{100});
+    session().queue().ClearCommandQueue();
+    session().sensor.hardwareVersion = "HW7";
+    A(MainCommand::kAbout)->trigger();
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(frame->dialogsRun, 2);
+}
+
+TEST_F(MainWindowTest, DisplayStyleIsKeptInTheSettingsForThePane) {
+    int announced = -1;
+    QObject::connect(frame.get(), &CMainFrame::displayModeChanged,
+                     [&announced](int mode) { announced = mode; });
+    A(MainCommand::kWiggleTrace)->trigger();
+    EXPECT_EQ(announced, kDisplayModeWiggle);
+    EXPECT_EQ(app->settings().configuration.displayMode, kDisplayModeWiggle);
+    EXPECT_TRUE(A(MainCommand::kWiggleTrace)->isChecked());
+    EXPECT_FALSE(A(MainCommand::kRasterView)->isChecked());
+}
+
+TEST_F(MainWindowTest, LaterCommandsStayDisabledAndTheWindowHasItsMinimum) {
+    for (MainCommand c : {MainCommand::kEventMark, MainCommand::kAnnotate,
+                          MainCommand::kTogglePrinting, MainCommand::kConfigureNmea,
+                          MainCommand::kConfigureEventing, MainCommand::kConfigurePrinter}) {
+        for (QAction* a : frame->Actions(c)) EXPECT_FALSE(a->isEnabled()) << static_cast<int>(c);
+    }
+    EXPECT_EQ(frame->minimumSize(), QSize(400, 250));
+    // Tooltip and status-bar prompt come from the command's texts.
+    EXPECT_EQ(A(MainCommand::kStartPinging)->toolTip(), QStringLiteral("Start Pinging"));
+    EXPECT_EQ(A(MainCommand::kStartPinging)->statusTip(),
+              QStringLiteral("Starts Pinging on Kavrel"));
+}
+
+TEST_F(MainWindowTest, TheSplitterWidthIsRememberedAcrossRuns) {
+    frame->resize(1000, 600);
+    frame->show();
+    frame->Splitter()->setSizes({320, 680});
+    const int width = frame->Splitter()->sizes().value(0);
+    frame->close();
+    frame.reset();
+
+    auto again = std::make_unique<TestFrame>(*app);
+    again->Start();
+    again->show();
+    EXPECT_EQ(again->Splitter()->sizes().value(0), width);
+}
+
+}  // namespace
+}  // namespace kavrel

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Command-line tests of `znt render`: the images are decoded and their pixels
+checked at known places.
+
+usage: znt_render_test.py ZNT
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+ZNT = sys.argv[1]
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def complete(body: bytes) -> bytes:
+    value = 0
+    for b in body[1:]:
+        value ^= b
+    return body + b"*%02X\r\n" % value
+
+
+def ping_111(upper: int, lower: int) -> bytes:
+    """A ping whose first 400 samples have amplitude `upper`, the rest `lower`."""
+    payload = bytes([upper * 17]) * 100 + bytes([lower * 17]) * 100
+    return complete(b"$PTLX,111,A,7,123,M,50,35,0," + payload)
+
+
+def zoom_121(amplitude: int) -> bytes:
+    return complete(b"$PTLX,121,A,3,100,250," + bytes([amplitude * 17]) * 200)
+
+
+def text_152(text: bytes) -> bytes:
+    return complete(b"$PTLX,152,10/12/04,10:30:07," + text + b",")
+
+
+def read_png(path):
+    """(width, height, palette, rows of indices) of an 8-bit palette PNG."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "signature"
+    pos, idat, palette = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        crc, = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
+        assert zlib.crc32(kind + body) == crc, f"crc of {kind}"
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 3), "8-bit palette image"
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    rows = []
+    for y in range(height):
+        line = raw[y * (width + 1):(y + 1) * (width + 1)]
+        assert line[0] == 0, "no filter"
+        rows.append(line[1:])
+    return width, height, palette, rows
+
+
+def run(*args):
+    p = subprocess.run([ZNT, "render", *args], capture_output=True, timeout=120)
+    return p.returncode, p.stdout.decode(), p.stderr.decode()
+
+
+def test_pixels(tmp):
+    # 40 good pings, ping i with amplitude i % 16 above and 15 - i % 16 below;
+    # a ping with a bad checksum (skipped); a text record after ping 30.
+    sentences = [ping_111(i % 16, 15 - i % 16) for i in range(30)]
+    bad = bytearray(ping_111(1, 1))
+    bad[-3:-2] = b"0" if bad[-3:-2] != b"0" else b"1"
+    sentences += [bytes(bad), text_152(b"Buoy 3"), zoom_121(9)]
+    sentences += [ping_111(i % 16, 15 - i % 16) for i in range(30, 40)]
+    rec = os.path.join(tmp, "rec.znt")
+    open(rec, "wb").write(b"".join(sentences))
+
+    out = os.path.join(tmp, "gray.png")
+    rc, stdout, err = run(rec, "-o", out)
+    check(rc == 0 and err == "", f"render rc {rc} {err!r}")
+    width, height, palette, rows = read_png(out)
+    check((width, height) == (40, 800), f"size {width} x {height}")
+    # Row y shows sample 2y: row 100 the upper half, row 600 the lower.
+    for x in (0, 5, 17, 39):
+        k = x % 16
+        check(rows[100][x] == 16 * k, f"column {x} row 100: {rows[100][x]}")
+        check(rows[600][x] == 16 * (15 - k), f"column {x} row 600: {rows[600][x]}")
+        check(palette[rows[600][x]] == (255 - 16 * (15 - k),) * 3, f"gray colour of column {x}")
+
+    # The annotation lies left of column 30 - 10, from the top down: black
+    # text on white over the columns 12..19.
+    ink = [rows[y][x] for y in range(36) for x in range(12, 20)]
+    check(all(palette[v] in ((255, 255, 255), (1, 1, 1)) for v in ink), "text cell colours")
+    check(sum(palette[v] == (1, 1, 1) for v in ink) > 20, "text drawn")
+    check(rows[10][20] == 16 * (20 % 16), "column right of the text untouched")
+
+    # White text (Blue palette) is drawn on black, never white on white.
+    rc, _, _ = run(rec, "-o", out, "--palette", "blue")
+    width, height, palette, rows = read_png(out)
+    ink = [palette[rows[y][x]] for y in range(36) for x in range(12, 20)]
+    check((0, 0, 0) in ink and all(c == (0, 0, 0) or min(c) >= 250 for c in ink),
+          f"blue palette text cell {set(ink)}")
+
+    rc, _, _ = run(rec, "-o", out, "--no-annotations")
+    rows = read_png(out)[3]
+    check(rows[10][14] == 16 * 14, "no annotation drawn with --no-annotations")
+
+    # Zoomed pings only, Rainbow inverted: entry 0 shows table entry 255.
+    rc, _, _ = run(rec, "-o", out, "--zoom", "--height", "100", "--palette", "rainbow",
+                   "--invert")
+    width, height, palette, rows = read_png(out)
+    check((width, height, rows[50][0]) == (1, 100, 144), f"zoom image {width} x {height}")
+    check(palette[0] == (0xA5, 0x1C, 0x18), f"rainbow inverted entry 0: {palette[0]}")
+
+    # Wiggle: 24 pixels per ping, the trace 14 + deflection into the cell.
+    rc, _, _ = run(rec, "-o", out, "--wiggle", "--no-annotations")
+    width, height, palette, rows = read_png(out)
+    check(width == 40 * 24, f"wiggle width {width}")
+    k = 15  # ping 15: amplitude 15 above, deflection 7
+    check(palette[rows[100][15 * 24 + 14 + 7]] == (255, 255, 0), "wiggle trace")
+    check(palette[rows[100][15 * 24 + 14]] == (0, 0, 0), "wiggle background")
+
+
+def test_split(tmp):
+    # 32,770 pings over two files: the first image is 32,768 columns wide and
+    # the second holds the last two, in file order.
+    a = os.path.join(tmp, "a.znt")
+    b = os.path.join(tmp, "b.znt")
+    open(a, "wb").write(ping_111(1, 1) * 32760)
+    open(b, "wb").write(ping_111(2, 2) * 10)
+    out = os.path.join(tmp, "wide.png")
+    rc, stdout, err = run(a, b, "-o", out, "--height", "16")
+    check(rc == 0, f"split rc {rc} {err!r}")
+    check(not os.path.exists(out), "no unnumbered image when split")
+    w1, h1, _, rows1 = read_png(os.path.join(tmp, "wide-1.png"))
+    w2, h2, _, rows2 = read_png(os.path.join(tmp, "wide-2.png"))
+    check((w1, w2, h1, h2) == (32768, 2, 16, 16), f"split sizes {w1} {w2}")
+    check((rows1[5][32759], rows1[5][32760], rows2[5][1]) == (16, 32, 32), "split order")
+
+
+def test_errors(tmp):
+    rec = os.path.join(tmp, "rec.znt")
+    empty = os.path.join(tmp, "empty.znt")
+    open(empty, "wb").write(text_152(b"only text"))
+    out = os.path.join(tmp, "x.png")
+    cases = [
+        ((rec,), 2, "no output image"),
+        ((rec, "-o", out, "--palette", "sepia"), 2, "unknown palette"),
+        ((rec, "-o", out, "--height", "0"), 2, "--height must be"),
+        ((rec, "-o", out, "--height"), 2, "--height needs"),
+        ((os.path.join(tmp, "missing.znt"), "-o", out), 2, "No such file"),
+        ((empty, "-o", out), 1, "no full-range pings"),
+        ((rec, "-o", os.path.join(tmp, "no", "dir.png")), 2, "No such file"),
+    ]
+    for args, want_rc, want_err in cases:
+        rc, _, err = run(*args)
+        check(rc == want_rc and want_err in err, f"{args[1:]}: rc {rc} {err!r}")
+    check(not os.path.exists(out), "no image written on errors")
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    test_pixels(tmp)
+    test_split(tmp)
+    test_errors(tmp)
+
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)

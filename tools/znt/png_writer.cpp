@@ -1,0 +1,133 @@
+#include "png_writer.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kavrel::znt {
+namespace {
+
+constexpr std::size_t kIdatBytes = 256 * 1024;
+// Echo rows compress well even at zlib's fastest level, and the tool must
+// keep up with recordings of hundreds of thousands of pings.
+constexpr int kCompressionLevel = 1;
+
+void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 24));
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+z_stream* Stream(void* p) {
+    return static_cast<z_stream*>(p);
+}
+
+}  // namespace
+
+PngWriter::~PngWriter() {
+    if (stream_ != nullptr) {
+        deflateEnd(Stream(stream_));
+        delete Stream(stream_);
+    }
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool PngWriter::Fail(std::string reason) {
+    if (error_.empty()) error_ = std::move(reason);
+    return false;
+}
+
+bool PngWriter::Open(const std::string& path, int width, int height, std::span<const Rgb> palette) {
+    // PNG allows 2^31 - 1 in each direction; a row here also needs its
+    // filter byte to fit.
+    if (width <= 0 || height <= 0 || width >= 0x7FFFFFFF) return Fail("invalid image size");
+    if (palette.empty() || palette.size() > 256) return Fail("invalid palette");
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return Fail(std::strerror(errno));
+    width_ = width;
+    height_ = height;
+
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::fwrite(kSignature, 1, sizeof kSignature, file_) != sizeof kSignature) {
+        return Fail(std::strerror(errno));
+    }
+    std::vector<std::uint8_t> ihdr;
+    PutBigEndian32(ihdr, static_cast<std::uint32_t>(width));
+    PutBigEndian32(ihdr, static_cast<std::uint32_t>(height));
+    ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter, no interlace
+    if (!WriteChunk("IHDR", ihdr)) return false;
+    std::vector<std::uint8_t> plte;
+    for (const Rgb& c : palette) plte.insert(plte.end(), {c.r, c.g, c.b});
+    if (!WriteChunk("PLTE", plte)) return false;
+
+    auto* z = new z_stream{};
+    stream_ = z;
+    if (deflateInit(z, kCompressionLevel) != Z_OK) return Fail("compressor failed to start");
+    out_.resize(kIdatBytes);
+    z->next_out = out_.data();
+    z->avail_out = static_cast<uInt>(out_.size());
+    return true;
+}
+
+bool PngWriter::WriteChunk(const char type[4], std::span<const std::uint8_t> data) {
+    if (file_ == nullptr) return Fail("not open");
+    std::vector<std::uint8_t> head;
+    PutBigEndian32(head, static_cast<std::uint32_t>(data.size()));
+    head.insert(head.end(), type, type + 4);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(type), 4);
+    // zlib reads a null buffer as a request for the initial value.
+    if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
+    std::vector<std::uint8_t> tail;
+    PutBigEndian32(tail, static_cast<std::uint32_t>(crc));
+    const bool ok =
+        std::fwrite(head.data(), 1, head.size(), file_) == head.size() &&
+        (data.empty() || std::fwrite(data.data(), 1, data.size(), file_) == data.size()) &&
+        std::fwrite(tail.data(), 1, tail.size(), file_) == tail.size();
+    return ok ? true : Fail(std::strerror(errno));
+}
+
+bool PngWriter::Deflate(std::span<const std::uint8_t> bytes, bool finish) {
+    z_stream* z = Stream(stream_);
+    z->next_in = const_cast<Bytef*>(bytes.data());
+    z->avail_in = static_cast<uInt>(bytes.size());
+    for (;;) {
+        const int rc = deflate(z, finish ? Z_FINISH : Z_NO_FLUSH);
+        if (rc == Z_STREAM_ERROR) return Fail("compressor failed");
+        if (z->avail_out == 0) {
+            if (!WriteChunk("IDAT", out_)) return false;
+            z->next_out = out_.data();
+            z->avail_out = static_cast<uInt>(out_.size());
+            continue;
+        }
+        if (finish ? rc == Z_STREAM_END : z->avail_in == 0) break;
+    }
+    return true;
+}
+
+bool PngWriter::WriteRow(std::span<const std::uint8_t> row) {
+    if (stream_ == nullptr || !error_.empty()) return false;
+    if (row.size() != static_cast<std::size_t>(width_) || rowsWritten_ >= height_) {
+        return Fail("row does not fit the image");
+    }
+    static constexpr std::uint8_t kNoFilter[1] = {0};
+    if (!Deflate(kNoFilter, false) || !Deflate(row, false)) return false;
+    ++rowsWritten_;
+    return true;
+}
+
+bool PngWriter::Close() {
+    if (stream_ == nullptr || !error_.empty()) return false;
+    if (rowsWritten_ != height_) return Fail("image rows missing");
+    if (!Deflate({}, true)) return false;
+    const std::size_t pending = out_.size() - Stream(stream_)->avail_out;
+    if (pending > 0 && !WriteChunk("IDAT", std::span(out_).first(pending))) return false;
+    if (!WriteChunk("IEND", {})) return false;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed ? true : Fail(std::strerror(errno));
+}
+
+}  // namespace kavrel::znt
