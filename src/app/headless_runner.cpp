@@ -51,8 +51,31 @@ void HeadlessRunner::Start() {
         Finish(2);
         return;
     }
-    if (o.startPinging) app_.StartPinging();
+    if (o.startPinging) {
+        // A sensor that has just been powered by the opening of its port
+        // ignores commands until it has announced itself; start once it is
+        // Idle (or found pinging), or after 3 s when it never announces.
+        connect(&app_, &CKavrelApp::SensorStateTextChanged, this,
+                &HeadlessRunner::StartPingingWhenReady);
+        startFallbackTimer_.setSingleShot(true);
+        connect(&startFallbackTimer_, &QTimer::timeout, this, [this] {
+            if (!pingingStarted_) {
+                pingingStarted_ = true;
+                app_.StartPinging();
+            }
+        });
+        startFallbackTimer_.start(3000);
+        StartPingingWhenReady();
+    }
     if (o.duration) durationTimer_.start(static_cast<int>(*o.duration * 1000));
+}
+
+void HeadlessRunner::StartPingingWhenReady() {
+    const int state = app_.session().sensor.sensorState;
+    if (pingingStarted_ || (state != kSensorIdle && state != kSensorPinging)) return;
+    pingingStarted_ = true;
+    startFallbackTimer_.stop();
+    app_.StartPinging();
 }
 
 void HeadlessRunner::BeginStop() {
@@ -82,6 +105,7 @@ void HeadlessRunner::Finish(int exitCode) {
     finishing_ = true;
     durationTimer_.stop();
     stopWaitTimer_.stop();
+    startFallbackTimer_.stop();
     // The summary is taken before the shutdown restores any playback snapshot.
     const QByteArray summary = Summary();
     app_.Shutdown();

@@ -24,12 +24,15 @@ signals:
 
 private:
     void BeginStop();
+    void StartPingingWhenReady();
     void WaitForStopReply();
     void Finish(int exitCode);
 
     CKavrelApp& app_;
     QTimer durationTimer_;
     QTimer stopWaitTimer_;
+    QTimer startFallbackTimer_;
+    bool pingingStarted_ = false;
     int count109AtStop_ = 0;
     qint64 stopRequestedAt_ = 0;
     bool finishing_ = false;
