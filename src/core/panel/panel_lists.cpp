@@ -73,8 +73,10 @@ int FindItemData(const ListItems& items, int data) {
 
 int RangeSelection(const ListItems& items, int range, int units) {
     const int found = FindItemText(items, RangeItemText(range, units));
-    if (found >= 0) return found;
-    return items.empty() ? -1 : 0;
+    // A range the list does not offer (the default of 50 m, say) shows as no
+    // selection: showing the first item would tell the operator "5 (m)"
+    // while the sensor works at 50.
+    return found;
 }
 
 int MagnificationItemIndex(int magnificationFactor) {

@@ -49,7 +49,7 @@ int FindItemText(const ListItems& items, std::string_view text);
 int FindItemData(const ListItems& items, int data);
 
 // The range list shows a range by its exact text; a range that is not in the
-// list selects the first item (-1 only for an empty list).
+// list selects nothing (-1) rather than a range the sensor is not using.
 int RangeSelection(const ListItems& items, int range, int units);
 
 // Zoom range item k stands for a magnification of 5 * 2^k or 15 * 2^k, so a

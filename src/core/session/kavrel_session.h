@@ -63,6 +63,8 @@ public:
 
     Settings& settings() { return settings_; }
     SensorDispatcher& dispatcher() { return dispatcher_; }
+    // The queue as the panes see it: commands with their default replies.
+    CommandQueueSink& CommandSink() { return *this; }
     CommandQueue& queue() { return queue_; }
     const Recorder& recorder() const { return recorder_; }
     // The text the status line and the control panel show for the sensor.

@@ -114,6 +114,7 @@ void CMainFrame::Start() {
     if (started_) return;
     app_.Start();
     started_ = true;
+    CreatePanes();
     recentFiles_ = RecentFileList(ProfileFile());
     RebuildRecentMenu();
     RestoreWindowPlacement();

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <memory>
 
 #include "core/session/command_states.h"
+#include "ui/echogram/session_pane_model.h"
 #include "ui/main_window/recent_file_list.h"
 
 class QAction;
@@ -26,6 +28,8 @@ namespace kavrel {
 
 class CKavrelApp;
 class SensorStatusDialog;
+class CLeftView;
+class CHFView;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -126,6 +130,10 @@ private:
     void RestoreWindowPlacement();
     void SaveWindowPlacement() const;
     QString ProfileFile() const;
+    // Puts the control panel and the echogram pane into the splitter and
+    // connects them to the session and to each other.
+    void CreatePanes();
+    void OnPaneDisplayCommand(int commandId);
 
     CKavrelApp& app_;
     bool started_ = false;
@@ -139,6 +147,9 @@ private:
     QLabel* sensorStateLabel_ = nullptr;
     QLabel* playbackLabel_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    std::unique_ptr<SessionPaneModel> paneModel_;
+    CLeftView* leftView_ = nullptr;
+    CHFView* hfView_ = nullptr;
     RecentFileList recentFiles_;
     QPointer<SensorStatusDialog> statusDialog_;
     QTimer fastTimer_;  // timer 333

@@ -39,9 +39,9 @@ TEST(PanelLists, GainLists) {
 TEST(PanelLists, RangeNotInTheListSelectsTheFirstItem) {
     const ListItems metres = RangeItems(kUnitsMetres);
     EXPECT_EQ(RangeSelection(metres, 40, kUnitsMetres), 3);
-    EXPECT_EQ(RangeSelection(metres, 50, kUnitsMetres), 0);
+    EXPECT_EQ(RangeSelection(metres, 50, kUnitsMetres), -1);  // not offered: nothing shown
     // The text decides: 60 in a metre list is not "60 (ft)".
-    EXPECT_EQ(RangeSelection(metres, 60, kUnitsFeet), 0);
+    EXPECT_EQ(RangeSelection(metres, 60, kUnitsFeet), -1);
     EXPECT_EQ(RangeSelection({}, 5, kUnitsMetres), -1);
 }
 

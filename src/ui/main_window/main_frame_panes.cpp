@@ -1,0 +1,109 @@
+// The two panes of the main window and how they are tied together: the
+// control panel on the left, the echogram pane on the right. Both take their
+// data from the session's dispatcher and hand the operator's choices back.
+
+#include <QSplitter>
+
+#include "app/kavrel_app.h"
+#include "ui/control_panel/left_view.h"
+#include "ui/disk_monitor/disk_monitor.h"
+#include "ui/echogram/echogram_wnd.h"
+#include "ui/echogram/hf_view.h"
+#include "ui/main_window/main_frame.h"
+
+namespace kavrel {
+namespace {
+
+PaletteChoice PaletteOf(const Settings& settings) {
+    const ConfigurationSettings& c = settings.configuration;
+    PaletteChoice p;
+    p.paletteIndex = c.contrastPaletteIndex;
+    p.invert = c.contrastPaletteInvert;
+    // Colours are kept as 0x00BBGGRR.
+    auto rgb = [](int v) {
+        return Rgb{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
+                   static_cast<std::uint8_t>((v >> 16) & 0xFF)};
+    };
+    p.customStart = rgb(c.customPaletteStartColor);
+    p.customEnd = rgb(c.customPaletteEndColor);
+    return p;
+}
+
+}  // namespace
+
+void CMainFrame::CreatePanes() {
+    KavrelSession& s = app_.session();
+    ControlPanelContext context{app_.settings(), s.params,       s.sensor,
+                                s.nav,           s.operatingState, s.flags,
+                                s.CommandSink(), app_.clock(),   app_.log()};
+    leftView_ = new CLeftView(context);
+    leftView_->setObjectName(QStringLiteral("leftPane"));
+    paneModel_ = std::make_unique<SessionPaneModel>(s);
+    hfView_ = new CHFView(*paneModel_);
+    hfView_->setObjectName(QStringLiteral("rightPane"));
+    SetPanes(leftView_, hfView_);
+
+    s.dispatcher().SetControlPanelSink(*leftView_);
+    s.dispatcher().SetDisplaySink(*hfView_);
+    hfView_->ApplyPalette(PaletteOf(app_.settings()));
+    hfView_->UpdateScaleUnits(app_.settings().sonarConfiguration.unitsScalar);
+    hfView_->SetRange(s.params.depthRange > 0 ? s.params.depthRange : 50);
+    hfView_->ApplyZoomMode();
+
+    // The panel's choices reach the echograms.
+    connect(leftView_, &CLeftView::paletteChanged, this,
+            [this] { hfView_->ApplyPalette(PaletteOf(app_.settings())); });
+    connect(leftView_, &CLeftView::scaleRangeChanged, hfView_, &CHFView::SetRange);
+    connect(leftView_, &CLeftView::unitsScalarChanged, hfView_, &CHFView::UpdateScaleUnits);
+    connect(leftView_, &CLeftView::zoomModeAdopted, this, [this] {
+        UpdateCommandStates();
+        hfView_->ApplyZoomMode();
+    });
+
+    // The window's commands reach the pane.
+    connect(this, &CMainFrame::zoomModeApplied, hfView_, &CHFView::ApplyZoomMode);
+    connect(this, &CMainFrame::scaleUnitsChanged, hfView_, &CHFView::UpdateScaleUnits);
+    connect(this, &CMainFrame::displayModeChanged, hfView_, [this](int) { hfView_->ClearDisplay(); });
+    connect(this, &CMainFrame::preferencesChanged, leftView_, &CLeftView::UpdateDiskMonitor);
+
+    // The pane's own commands: its context menu, and a marker dropped on the
+    // depth scale, which the sensor needs only in marker zoom.
+    connect(hfView_, &CHFView::DisplayCommand, this, &CMainFrame::OnPaneDisplayCommand);
+    connect(hfView_, &CHFView::MarkerZoomDepthChanged, this, [this](int depth) {
+        KavrelSession& session = app_.session();
+        if (session.params.zoomMode != kZoomModeMarker ||
+            session.operatingState == OperatingState::kPlayback) {
+            return;
+        }
+        session.params.markerZoomDepth = depth;
+        app_.settings().sonarIo.markerZoomDepth = depth;
+        session.CommandSink().QueueCommand(102);
+    });
+
+    // The disk monitor follows the recording.
+    connect(&app_, &CKavrelApp::OperatingStateChanged, this, [this] {
+        KavrelSession& session = app_.session();
+        if (session.IsRecording()) {
+            leftView_->GetDiskMonitor()->SetRecordFile(
+                QString::fromStdString(session.recorder().ActiveFileName()),
+                [this] { return app_.session().recorder().CurrentRecordFileSize(); });
+        } else {
+            leftView_->GetDiskMonitor()->SetRecordFile(QString(), {});
+        }
+    });
+}
+
+void CMainFrame::OnPaneDisplayCommand(int commandId) {
+    switch (commandId) {
+        case kCmdRasterView: OnDisplayMode(kDisplayModeRaster); break;
+        case kCmdWiggleTrace: OnDisplayMode(kDisplayModeWiggle); break;
+        case kCmdEnableGuiZoom: OnGuiZoom(); break;
+        case kCmdNormalNoZoom: OnZoomMode(kZoomModeNormal); break;
+        case kCmdBottomZoom: OnZoomMode(kZoomModeBottom); break;
+        case kCmdBottomLockZoom: OnZoomMode(kZoomModeBottomLock); break;
+        case kCmdMarkerZoom: OnZoomMode(kZoomModeMarker); break;
+        default: break;
+    }
+}
+
+}  // namespace kavrel
