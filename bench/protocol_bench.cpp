@@ -17,6 +17,7 @@
 #include "core/protocol/ping_record.h"
 #include "core/protocol/position_record.h"
 #include "core/protocol/sentence.h"
+#include "core/record/playback_reader.h"
 #include "core/record/sentence_scanner.h"
 
 namespace kavrel {
@@ -112,6 +113,30 @@ void BM_ScanRecording(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_ScanRecording);
+
+int MakeRecording(const char* path, long mebibytes);
+
+// Playback's sentence source over a cached 64 MiB file: how fast sentences
+// are found and handed over, before any pacing.
+void BM_PlaybackReader(benchmark::State& state) {
+    const std::string path = "kavrel-playback-bench.znt";
+    if (MakeRecording(path.c_str(), 64) != 0) {
+        state.SkipWithError("cannot write the recording");
+        return;
+    }
+    std::uint64_t bytes = 0;
+    std::string sentence;
+    for (auto _ : state) {
+        PlaybackReader reader;
+        if (!reader.Open(path)) state.SkipWithError("cannot open the recording");
+        while (reader.Next(sentence, false) == PlaybackReader::Step::kSentence) {
+            bytes += sentence.size();
+        }
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_PlaybackReader)->Unit(benchmark::kMillisecond);
 
 int MakeRecording(const char* path, long mebibytes) {
     std::FILE* out = std::fopen(path, "wb");
