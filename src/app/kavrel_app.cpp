@@ -12,7 +12,6 @@ namespace kavrel {
 namespace {
 
 constexpr int kServicePeriodMs = 100;
-constexpr int kSensorReadChunk = 4095;
 constexpr int kLineReadChunk = 255;
 
 QString Q(std::string_view s) {
@@ -69,8 +68,7 @@ void CKavrelApp::Start() {
     WirePort(sensorPort_, QStringLiteral("Sonar"));
     WirePort(nmeaPort_, QStringLiteral("NMEA"));
     WirePort(eventPort_, QStringLiteral("Event"));
-    sensorPort_.SetReader([this](std::string_view b) { session_->OnSensorBytes(b); },
-                          kSensorReadChunk);
+    sensorPort_.SetAssembler([this](std::string_view b) { session_->OnSensorBytes(b); });
     nmeaPort_.SetReader([this](std::string_view b) { session_->OnNmeaBytes(b); }, kLineReadChunk);
     eventPort_.SetReader([this](std::string_view b) { session_->OnEventBytes(b); },
                          kLineReadChunk);
@@ -124,16 +122,16 @@ void CKavrelApp::OpenPort(CCommPort& port, const SerialIoSettings& io,
 }
 
 void CKavrelApp::OpenSensorPort() {
-    // The sensor's line settings are fixed: 57600 baud, 8 data bits, no
-    // parity, one stop bit.
+    // The sensor's line settings are fixed.
+    const PortSettings line = CKavrelCommPort::SensorSettings();
     SerialIoSettings io;
     io.enableSerialIo = settings_.sonarIo.enableSerialIo;
     io.portIndex = settings_.sonarIo.portIndex;
     io.portName = settings_.sonarIo.portName;
-    io.baudRate = 57600;
-    io.dataBits = 8;
-    io.parity = 0;
-    io.stopBits = 0;
+    io.baudRate = line.baudRate;
+    io.dataBits = line.byteSize;
+    io.parity = line.parity;
+    io.stopBits = line.stopBits;
     OpenPort(sensorPort_, io, options_.sonarPort, kSensorInputQueueBytes, QStringLiteral("Sonar"));
     session_->ResetSensorInput();
 }
@@ -243,6 +241,11 @@ void CKavrelApp::OnPlaybackTimer() {
         return;
     }
     SchedulePlayback(next);
+}
+
+QString CKavrelApp::FirmwareFile() const {
+    const QString file = QCoreApplication::applicationDirPath() + "/KavrelFW.hex";
+    return QFileInfo::exists(file) ? file : QString();
 }
 
 QString CKavrelApp::WindowTitle() const {

@@ -14,6 +14,7 @@
 #include "core/util/clock.h"
 #include "core/util/diagnostic_log.h"
 #include "platform/comm_port.h"
+#include "platform/kavrel_comm_port.h"
 #include "platform/qt_settings_store.h"
 
 namespace kavrel {
@@ -39,7 +40,7 @@ public:
     const AppOptions& options() const { return options_; }
     const Clock& clock() const { return clock_; }
     DiagnosticLog& log() { return log_; }
-    CCommPort& sensorPort() { return sensorPort_; }
+    CKavrelCommPort& sensorPort() { return sensorPort_; }
     CCommPort& nmeaPort() { return nmeaPort_; }
     CCommPort& eventPort() { return eventPort_; }
 
@@ -64,6 +65,10 @@ public:
     void OpenSensorPort();
     void OpenNmeaPort();
     void OpenEventPort();
+
+    // The firmware file a sensor update is offered from at start-up
+    // ("KavrelFW.hex" beside the program); empty when there is none.
+    QString FirmwareFile() const;
 
     // " Acquisition", " Playback: FILE" or " Recording: FILE" after the title.
     QString WindowTitle() const;
@@ -92,7 +97,7 @@ private:
     DiagnosticLog log_{clock_};
     Settings settings_;
     std::unique_ptr<QtSettingsStore> store_;
-    CCommPort sensorPort_;
+    CKavrelCommPort sensorPort_;
     CCommPort nmeaPort_;
     CCommPort eventPort_;
     std::unique_ptr<KavrelSession> session_;
