@@ -70,6 +70,27 @@ TEST(EchogramWnd, PaintsPingsInPaletteColoursAndKeepsThemOnRepaint) {
     EXPECT_EQ(e.wnd.Raster().At(119, 100), 0);
 }
 
+// Painting keeps a colour copy of the raster and converts only the columns
+// added since the last paint: whatever the pings, paints and wrap-arounds,
+// every painted pixel must be the palette colour of the raster's pixel.
+TEST(EchogramWnd, PaintedPixelsFollowTheRasterThroughScrollingAndWrapping) {
+    ShownEchogram e(7, 64);
+    e.wnd.ApplyPalette({kPaletteRainbow, false});
+    const auto table = ArgbColourTable(BuildEchogramPalette({kPaletteRainbow, false}));
+    for (int step = 0; step < 23; ++step) {
+        // One to three pings between paints, so the new columns straddle
+        // the ring's end at times.
+        for (int k = 0; k <= step % 3; ++k) e.wnd.AddPing(TwoLevelPing(step % 16, (step * 7) % 16));
+        const QImage shot = e.wnd.grab().toImage();
+        for (int x = 0; x < 7; ++x) {
+            for (int y = 0; y < 64; y += 9) {
+                ASSERT_EQ(shot.pixel(x, y) | 0xFF000000u, table[e.wnd.Raster().At(x, y)] | 0xFF000000u)
+                    << "step " << step << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(EchogramWnd, ZoomBandSpreadsItsSamplesOverTheHeight) {
     CZoomEchogramWnd zoom;
     zoom.resize(50, 400);

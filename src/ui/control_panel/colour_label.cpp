@@ -8,12 +8,15 @@ ColourLabel::ColourLabel(const QString& text, QWidget* parent) : QLabel(text, pa
 }
 
 void ColourLabel::SetTextColour(const QColor& colour) {
+    // Called on every refresh: a palette set again re-polishes the widget.
+    if (palette().color(QPalette::WindowText) == colour) return;
     QPalette p = palette();
     p.setColor(QPalette::WindowText, colour);
     setPalette(p);
 }
 
 void ColourLabel::SetBackgroundColour(const QColor& colour) {
+    if (palette().color(QPalette::Window) == colour) return;
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
     setPalette(p);

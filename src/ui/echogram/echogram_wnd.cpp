@@ -56,8 +56,39 @@ void CEchogramWnd::ScheduleRepaint() {
 void CEchogramWnd::AddPing(std::span<const std::uint8_t> data) {
     if (raster_.IsEmpty()) return;
     raster_.AddPing(data);
+    ++newColumns_;
     showing_ = Showing::kRaster;
     ScheduleRepaint();
+}
+
+void CEchogramWnd::SyncColourImage() {
+    const int w = raster_.Width();
+    const int h = raster_.Height();
+    if (colourImage_.width() != w || colourImage_.height() != h) {
+        colourImage_ = QImage(w, h, QImage::Format_RGB32);
+        colourValid_ = false;
+    }
+    const std::uint8_t* pixels = raster_.Pixels().data();
+    const std::ptrdiff_t stride = raster_.Stride();
+    const QRgb* table = colourTable_.constData();
+    auto* image = reinterpret_cast<QRgb*>(colourImage_.bits());
+    const std::ptrdiff_t imageStride = colourImage_.bytesPerLine() / 4;
+    if (!colourValid_ || newColumns_ >= w) {
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* src = pixels + y * stride;
+            QRgb* dst = image + y * imageStride;
+            for (int x = 0; x < w; ++x) dst[x] = table[src[x]];
+        }
+    } else {
+        // The newest columns stand just before the oldest one in the ring.
+        const int oldest = raster_.OldestColumn();
+        for (int k = 1; k <= newColumns_; ++k) {
+            const int x = ((oldest - k) % w + w) % w;
+            for (int y = 0; y < h; ++y) image[y * imageStride + x] = table[pixels[y * stride + x]];
+        }
+    }
+    colourValid_ = true;
+    newColumns_ = 0;
 }
 
 void CEchogramWnd::AddWiggle(std::span<const std::uint8_t> data) {
@@ -138,6 +169,7 @@ void CEchogramWnd::AnnotateOverlay(std::string_view text) {
     raster_.StampMask(place.originX - w, place.originY, w, h, mask,
                       NearestPaletteIndex(palette_, place.textColour),
                       NearestPaletteIndex(palette_, place.backgroundColour));
+    InvalidateColourImage();
 }
 
 void CEchogramWnd::AnnotateStrip(std::string_view text) {
@@ -162,6 +194,7 @@ void CEchogramWnd::AnnotateStrip(std::string_view text) {
         }
     }
     raster_.AddAnnotationStrip(strip);
+    InvalidateColourImage();
     // The strip moved the echogram: show it now rather than at the next ping.
     showing_ = Showing::kRaster;
     ScheduleRepaint();
@@ -173,6 +206,7 @@ void CEchogramWnd::ApplyPalette(const PaletteChoice& choice) {
     const auto argb = ArgbColourTable(palette_);
     colourTable_ = QList<QRgb>(argb.begin(), argb.end());
     annotationColour_ = AnnotationTextColour(choice.paletteIndex, choice.invert);
+    InvalidateColourImage();
     update();
 }
 
@@ -222,12 +256,11 @@ void CEchogramWnd::paintEvent(QPaintEvent*) {
     } else if (showing_ == Showing::kRaster && !raster_.IsEmpty()) {
         // The raster is a ring of columns: its two pieces side by side make
         // the display order, oldest at the left.
-        QImage image(raster_.Pixels().data(), raster_.Width(), raster_.Height(), raster_.Stride(),
-                     QImage::Format_Indexed8);
-        image.setColorTable(colourTable_);
+        SyncColourImage();
         for (const EchogramRaster::Segment& s : raster_.DisplaySegments()) {
             if (s.width <= 0) continue;
-            p.drawImage(QPoint(s.destX, 0), image, QRect(s.sourceX, 0, s.width, raster_.Height()));
+            p.drawImage(QPoint(s.destX, 0), colourImage_,
+                        QRect(s.sourceX, 0, s.width, raster_.Height()));
         }
         if (raster_.Width() < all.width() || raster_.Height() < all.height()) {
             p.fillRect(QRect(raster_.Width(), 0, all.width() - raster_.Width(), all.height()),
@@ -244,6 +277,7 @@ void CEchogramWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A new size starts a new history.
     raster_.Resize(width(), height());
+    InvalidateColourImage();
     column_.assign(static_cast<std::size_t>(std::max(height(), 0)), 0);
     if (width() > 0 && height() > 0) {
         wiggle_ = QImage(width(), height(), QImage::Format_RGB32);

@@ -101,8 +101,19 @@ private:
                                        int& height) const;
     void AnnotateOverlay(std::string_view text);
     void AnnotateStrip(std::string_view text);
+    // Brings the colour mirror of the raster up to date: only the columns
+    // added since the last paint, or all of it after a palette change, a
+    // resize or an annotation.
+    void SyncColourImage();
+    void InvalidateColourImage() { colourValid_ = false; }
 
     EchogramRaster raster_;
+    // The raster in screen colours, in the raster's own ring layout. Painting
+    // copies it; turning palette indices into colours for the whole window
+    // on every paint cost more than everything else the program does.
+    QImage colourImage_;
+    bool colourValid_ = false;
+    int newColumns_ = 0;
     // The wiggle picture, scrolled and drawn per ping.
     QImage wiggle_;
     std::vector<std::uint8_t> column_;
