@@ -144,7 +144,17 @@ QByteArray HeadlessRunner::Summary() const {
     QJsonArray files;
     for (const auto& f : s.RecordFiles()) files.append(QString::fromStdString(f));
     o["recordFiles"] = files;
-    if (!app_.options().playFile.empty()) o["sentencesPlayed"] = static_cast<qint64>(s.SentencesPlayed());
+    if (!app_.options().playFile.empty()) {
+        // The counters above are the live ones, back in place after the
+        // replay; what the replay itself delivered is here.
+        o["sentencesPlayed"] = static_cast<qint64>(s.SentencesPlayed());
+        const PlaybackStatistics& played = s.Played();
+        QJsonObject byId;
+        for (const auto& [id, n] : played.sentencesById) byId[QString::number(id)] = static_cast<qint64>(n);
+        o["playedById"] = byId;
+        o["playedChecksumErrors"] = static_cast<qint64>(played.checksumErrors);
+        o["playedDigest"] = QString::number(played.digest, 16);
+    }
     QJsonObject root;
     root["summary"] = o;
     return QJsonDocument(root).toJson(QJsonDocument::Compact);

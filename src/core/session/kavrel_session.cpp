@@ -261,6 +261,7 @@ bool KavrelSession::OpenPlayback(const std::string& path, std::string& error) {
     playbackActive_ = true;
     paused_ = false;
     sentencesPlayed_ = 0;
+    played_ = PlaybackStatistics{};
     SetOperatingState(OperatingState::kPlayback);
     return true;
 }
@@ -283,7 +284,8 @@ int KavrelSession::PlaybackTick() {
         break;
     }
     ++sentencesPlayed_;
-    OnSensorSentence(playbackSentence_);
+    const int result = OnSensorSentence(playbackSentence_);
+    played_.Add(playbackSentence_, ExtractMessageId(playbackSentence_), result != kDispatchChecksumError);
     return intervalMs_;
 }
 

@@ -9,6 +9,7 @@
 // queue, the dispatcher, the recorder and playback.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,24 @@ inline constexpr std::string_view kStopRecordingFirstText = "Please stop recordi
 inline constexpr int kNormalPlaybackIntervalMs = 150;
 inline constexpr int kFastPlaybackIntervalMs = 15;
 inline constexpr int kPausedPollMs = 500;
+
+// What a replay handed to the dispatcher, for the headless summary and for
+// checking a replay against its file: the sentences by message id, how many
+// failed their checksum, and a 64-bit FNV-1a digest of all their bytes in
+// order (the same digest over a file's sentences must match).
+struct PlaybackStatistics {
+    std::map<int, std::uint64_t> sentencesById;
+    std::uint64_t checksumErrors = 0;
+    std::uint64_t digest = 14695981039346656037ull;
+
+    void Add(std::string_view sentence, int id, bool checksumOk) {
+        ++sentencesById[id];
+        if (!checksumOk) ++checksumErrors;
+        for (const char c : sentence) {
+            digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+    }
+};
 
 class KavrelSession : private RecordSink,
                       private CommandQueueSink,
@@ -136,6 +155,7 @@ public:
     // Loop at the end of the file for this run, whatever the setting says.
     bool loopThisRun = false;
     std::uint64_t SentencesPlayed() const { return sentencesPlayed_; }
+    const PlaybackStatistics& Played() const { return played_; }
 
     // --- notifications (owner sets them; none may re-enter the session) --
     std::function<void(std::string_view text)> onSensorStateText;  // when it changes
@@ -197,6 +217,7 @@ private:
     bool paused_ = false;
     int intervalMs_ = kNormalPlaybackIntervalMs;
     std::uint64_t sentencesPlayed_ = 0;
+    PlaybackStatistics played_;
 };
 
 }  // namespace kavrel

@@ -88,6 +88,10 @@ void SensorDispatcher::OnVersionReply(std::string_view sentence) {
         queue_->QueueCommand(106);
         state_.pingCount = 0;
         state_.sensorState = kSensorInitializing;
+        // A sensor that announces itself has started afresh and forgotten
+        // the program's configuration: the next Start Pinging must send it
+        // again, as it does after a boot-loader handshake.
+        state_.count109 = 0;
     }
     ++state_.count101;
     log_.Write("RX: " + state_.last101);

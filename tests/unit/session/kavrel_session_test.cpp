@@ -73,6 +73,17 @@ TEST_F(SessionTest, StartPingingConfiguresTheSensorOnlyUntilA109HasBeenCounted) 
     port.writes.clear();
     session.StartPinging();
     EXPECT_EQ(port.Ids(), (std::vector<int>{108}));
+    AnswerLastCommand();
+
+    // The sensor restarts and announces itself: it has lost the program's
+    // configuration, so the next start sends it again.
+    session.OnSensorSentence(Reply("$PTLX,101,!,HW1,FW2,"));
+    AnswerLastCommand();  // 107
+    port.writes.clear();
+    session.StartPinging();
+    AnswerLastCommand();
+    AnswerLastCommand();
+    EXPECT_EQ(port.Ids(), (std::vector<int>{104, 102, 108}));
 }
 
 TEST_F(SessionTest, CommandRulesOfTheMenuAndDialogs) {
