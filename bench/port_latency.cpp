@@ -132,8 +132,10 @@ int main(int argc, char** argv) {
     };
     std::printf("pings sent %d, handled %zu, checksum errors %d, %.0f pings/s\n", count,
                 sink.handled.size(), session.sensor.checksumErrors, n / seconds);
-    std::printf("latency us: p50 %.0f  p99 %.0f  p99.9 %.0f  max %.0f\n", pct(0.5), pct(0.99),
-                pct(0.999), us.empty() ? 0.0 : us.back());
+    const auto over1ms = std::count_if(us.begin(), us.end(), [](double v) { return v > 1000; });
+    std::printf("latency us: p50 %.0f  p90 %.0f  p99 %.0f  p99.9 %.0f  max %.0f  (%ld over 1 ms)\n",
+                pct(0.5), pct(0.9), pct(0.99), pct(0.999), us.empty() ? 0.0 : us.back(),
+                static_cast<long>(over1ms));
     port.Close();
     close(master);
     return sink.handled.size() == static_cast<std::size_t>(count) ? 0 : 1;
