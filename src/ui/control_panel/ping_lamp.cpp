@@ -6,6 +6,9 @@ namespace kavrel {
 
 PingLamp::PingLamp(QWidget* parent) : QWidget(parent) {
     setFixedSize(10, 10);
+    // It blinks twice a ping: filling its own background keeps each blink
+    // from repainting the panel behind it.
+    setAutoFillBackground(true);
     offTimer_.setSingleShot(true);
     offTimer_.setInterval(kLitMs);
     connect(&offTimer_, &QTimer::timeout, this, [this] {
