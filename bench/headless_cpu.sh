@@ -4,13 +4,15 @@
 # (default 60). The simulator is started here, not by --simulate, so that
 # the figures are the program's alone and not the simulator's as well.
 #
-# usage: bench/headless_cpu.sh BUILD_DIR [SECONDS]
+# usage: bench/headless_cpu.sh BUILD_DIR [SECONDS [KAVREL ARGS...]]
+#   e.g. bench/headless_cpu.sh build/release 60 --record  (recording's cost)
 #   BUILD_DIR holds bin/kavrel and bin/kavrel-sim (a Release build for
 #   figures worth quoting).
 set -eu
 
 build=${1:?usage: headless_cpu.sh BUILD_DIR [SECONDS]}
 seconds=${2:-60}
+[ $# -ge 2 ] && shift 2 || shift $#
 kavrel=$build/bin/kavrel
 sim=$build/bin/kavrel-sim
 for exe in "$kavrel" "$sim"; do
@@ -41,7 +43,7 @@ mkdir -m 700 "$dir/run"
 HOME=$dir XDG_CONFIG_HOME=$dir XDG_DATA_HOME=$dir XDG_RUNTIME_DIR=$dir/run \
     /usr/bin/time -v "$kavrel" --headless --settings "$dir/kavrel.ini" \
     --sonar-port "$dir/sim/sonar" --nmea-port "$dir/sim/gps" --event-port "$dir/sim/events" \
-    --start-pinging --duration "$seconds" >"$dir/out" 2>"$dir/time"
+    --start-pinging --duration "$seconds" "$@" >"$dir/out" 2>"$dir/time"
 
 simticks=$(awk '{ print $14 + $15 }' "/proc/$simpid/stat")
 awk -v simticks="$simticks" -v hz="$(getconf CLK_TCK)" '
