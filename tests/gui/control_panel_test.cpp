@@ -15,6 +15,8 @@
 #include "ui/control_panel/ping_lamp.h"
 #include "ui/disk_monitor/disk_monitor.h"
 
+#include "gui/wait_for.h"
+
 namespace kavrel {
 namespace {
 
@@ -169,7 +171,7 @@ TEST_F(ControlPanelWidget, ReadoutsAndPingLamp) {
     auto* lamp = View().findChild<PingLamp*>();
     ASSERT_NE(lamp, nullptr);
     EXPECT_TRUE(lamp->IsLit());
-    QTRY_VERIFY_WITH_TIMEOUT(!lamp->IsLit(), 2000);
+    EXPECT_TRUE(WaitFor([&] { return !lamp->IsLit(); }, 2000));
 
     nav.latitude = 41.5;
     nav.longitude = -71.25;

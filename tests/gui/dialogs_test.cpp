@@ -24,19 +24,10 @@
 #include "ui/dialogs/sonar_setup_dialog.h"
 #include "ui/dialogs/whole_number_field.h"
 
+#include "gui/wait_for.h"
+
 namespace kavrel {
 namespace {
-
-// Runs the event loop until `done` holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 struct ClosedPort final : SerialLink {
     bool IsOpen() const override { return false; }

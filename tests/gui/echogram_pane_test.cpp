@@ -14,6 +14,8 @@
 #include "ui/echogram/scale_wnd.h"
 #include "ui/echogram/zoom_echogram_wnd.h"
 
+#include "gui/wait_for.h"
+
 namespace kavrel {
 namespace {
 
@@ -92,7 +94,7 @@ TEST(HFView, GuiZoomBandSelectsThePingSamplesOfTheZoomEchogram) {
     // A band from 40 to 120 pixels is 10..30 percent: samples 160..479.
     scale->SetBand(true, 40, 120);
     QTest::qWait(0);
-    QTRY_COMPARE(pane.ZoomEchogram()->BandStartSample(), 160);
+    EXPECT_TRUE(WaitFor([&] { return pane.ZoomEchogram()->BandStartSample() == 160; }));
     EXPECT_EQ(pane.ZoomEchogram()->BandEndSample(), 480);
     EXPECT_DOUBLE_EQ(pane.ZoomScale()->Model().Start(), 5.0);
     EXPECT_DOUBLE_EQ(pane.ZoomScale()->Model().Span(), 10.0);
@@ -119,7 +121,7 @@ TEST(HFView, MouseDepthWindowShowsTheDepthAndReopensAfterClosing) {
     EXPECT_EQ(pane.MouseDepth()->DisplayedDepth(), "Depth: 27.0 m");  // 200 x 50 / 400 + 2
 
     pane.MouseDepth()->close();
-    QTRY_VERIFY(pane.MouseDepth() == nullptr);
+    EXPECT_TRUE(WaitFor([&] { return pane.MouseDepth() == nullptr; }));
     model.values.feet = true;
     QTest::mouseClick(echogram, Qt::LeftButton, Qt::NoModifier, QPoint(10, 399));
     ASSERT_NE(pane.MouseDepth(), nullptr);

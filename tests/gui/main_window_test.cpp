@@ -28,19 +28,10 @@
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/main_frame.h"
 
+#include "gui/wait_for.h"
+
 namespace kavrel {
 namespace {
-
-// Runs the event loop until `done` holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 class TestFrame : public CMainFrame {
 public:
