@@ -4,13 +4,13 @@
 # (memory must not grow with the file).
 #
 # usage: bench/znt_info_bench.sh BUILD_DIR [MEBIBYTES]
-#   BUILD_DIR holds tools/znt/znt and bench/protocol_bench (a Release build).
+#   BUILD_DIR holds bin/znt and bin/protocol_bench (a Release build).
 set -eu
 
 build=${1:?usage: znt_info_bench.sh BUILD_DIR [MEBIBYTES]}
 size=${2:-1024}
-znt=$build/tools/znt/znt
-maker=$build/bench/protocol_bench
+znt=$build/bin/znt
+maker=$build/bin/protocol_bench
 for exe in "$znt" "$maker"; do
     [ -x "$exe" ] || { echo "znt_info_bench: $exe is not built" >&2; exit 2; }
 done
