@@ -52,7 +52,7 @@ inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
     {M::kPlay, "Play", "Starts playback", "Play", "media-playback-start", ""},
     {M::kPause, "Pause", "Pauses playback data", "Pause", "media-playback-pause", ""},
     {M::kStopPlayback, "Stop", "Stops playback", "Stop", "media-playback-stop", ""},
-    {M::kFastForward, "Fast Forward", "Toggles fast playback of data", "Fast Forward",
+    {M::kFastForward, "Fast Forward", "Toggles fast playback of data", "Fast Foward",
      "media-seek-forward", ""},
     {M::kTogglePlaybackZoom, "Toggle Playback Zoom", "Toggle Playback Zoom", "Toggle Playback Zoom",
      "zoom-in", ""},
