@@ -1,5 +1,7 @@
 #include "ui/control_panel/colour_label.h"
 
+#include <QEvent>
+
 namespace kavrel {
 
 ColourLabel::ColourLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -49,6 +51,28 @@ QColor ColourLabel::TextColour() const {
 }
 QColor ColourLabel::BackgroundColour() const {
     return palette().color(QPalette::Window);
+}
+
+}  // namespace kavrel
+
+namespace kavrel {
+
+QSize ColourLabel::sizeHint() const {
+    if (!sizeHint_.isValid()) sizeHint_ = QLabel::sizeHint();
+    return sizeHint_;
+}
+
+QSize ColourLabel::minimumSizeHint() const {
+    if (!minimumSizeHint_.isValid()) minimumSizeHint_ = QLabel::minimumSizeHint();
+    return minimumSizeHint_;
+}
+
+void ColourLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        sizeHint_ = QSize();
+        minimumSizeHint_ = QSize();
+    }
+    QLabel::changeEvent(event);
 }
 
 }  // namespace kavrel

@@ -20,6 +20,19 @@ public:
 
     QColor TextColour() const;
     QColor BackgroundColour() const;
+
+    // The size the layout gives the label is worked out once for its font,
+    // not again for every new text: the read-outs change with every ping,
+    // and measuring their text each time relaid the whole panel.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    mutable QSize sizeHint_;
+    mutable QSize minimumSizeHint_;
 };
 
 }  // namespace kavrel
