@@ -27,6 +27,7 @@
 #include "child_process.h"
 #include "core/protocol/sentence.h"
 #include "pty_tap.h"
+#include "sim_control.h"
 
 namespace kavrel::e2e {
 namespace {
@@ -118,7 +119,7 @@ protected:
     void TearDown() override {
         tap.reset();
         program.Kill();
-        if (controlFd >= 0) ::close(controlFd);
+        control.Close();
         simulator.Kill();
         if (!root.empty() && !HasFailure()) fs::remove_all(root);
         if (HasFailure()) {
@@ -164,30 +165,7 @@ protected:
         return program.Out();
     }
 
-    std::string Control(const std::string& line) {
-        if (controlFd < 0) {
-            controlFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
-            const std::string path = simDir + "/control";
-            std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-            EXPECT_EQ(::connect(controlFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        }
-        const std::string out = line + "\n";
-        EXPECT_EQ(::send(controlFd, out.data(), out.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(out.size()));
-        std::string reply;
-        const auto end = SteadyClock::now() + 5s;
-        while (reply.find('\n') == std::string::npos && SteadyClock::now() < end) {
-            pollfd p{controlFd, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buf[512];
-            const ssize_t n = ::recv(controlFd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            reply.append(buf, static_cast<std::size_t>(n));
-        }
-        return reply.substr(0, reply.find('\n'));
-    }
+    std::string Control(const std::string& line) { return control.Send(simDir, line); }
 
     bool OutputHas(const std::string& text) const {
         return program.Out().find(text) != std::string::npos;
@@ -199,7 +177,7 @@ protected:
     std::string root, simDir, settingsFile;
     ChildProcess simulator, program;
     std::unique_ptr<PtyTap> tap;
-    int controlFd = -1;
+    SimControl control;
 };
 
 // The sensor announces itself, the program initialises it, configures it one
@@ -444,10 +422,12 @@ TEST_F(ProgramE2eTest, RecordingHoldsTheWireAndReplaysWhole) {
     // sentences, and none failed its checksum.
     std::uint64_t digest = 14695981039346656037ull;
     for (const auto& sentence : recorded) {
-        for (const char c : sentence) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (const char c : sentence)
+            digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
     std::smatch d;
-    ASSERT_TRUE(std::regex_search(played, d, std::regex("\"playedDigest\":\"([0-9a-f]+)\""))) << played;
+    ASSERT_TRUE(std::regex_search(played, d, std::regex("\"playedDigest\":\"([0-9a-f]+)\"")))
+        << played;
     EXPECT_EQ(std::stoull(d[1].str(), nullptr, 16), digest);
     EXPECT_EQ(SummaryValue(played, "playedChecksumErrors"), 0);
     const auto states = StateLines(played);

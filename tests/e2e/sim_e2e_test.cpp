@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/protocol/sentence.h"
+#include "sim_control.h"
 
 namespace kavrel {
 namespace {
@@ -125,29 +126,12 @@ protected:
                 EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/" + name))) << name;
             }
         }
-        for (int fd : {stdoutFd, controlFd}) {
-            if (fd >= 0) ::close(fd);
-        }
+        if (stdoutFd >= 0) ::close(stdoutFd);
+        control.Close();
         if (!root.empty()) fs::remove_all(root);
     }
 
-    std::string Control(const std::string& line) {
-        if (controlFd < 0) {
-            controlFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un addr{};
-            addr.sun_family = AF_UNIX;
-            const std::string path = dir + "/control";
-            std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-            EXPECT_EQ(::connect(controlFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        }
-        const std::string out = line + "\n";
-        EXPECT_EQ(::send(controlFd, out.data(), out.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(out.size()));
-        std::string reply;
-        ReadUntil(controlFd, reply,
-                  [](std::string& b) { return b.find('\n') != std::string::npos; });
-        return reply.substr(0, reply.find('\n'));
-    }
+    std::string Control(const std::string& line) { return control.Send(dir, line); }
 
     // Repeats a control command until it succeeds (a port's client is
     // noticed within a few tens of milliseconds).
@@ -164,7 +148,7 @@ protected:
     std::string root, dir;
     pid_t pid = -1;
     int stdoutFd = -1;
-    int controlFd = -1;
+    SimControl control;
 };
 
 // Waits for the next sentence with `id`; the sentences before it are dropped.
