@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <array>
@@ -35,6 +36,20 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button
     QApplication::sendEvent(w, &e);
 }
 
+// Lets the window show everything added to it: new pings reach the screen
+// within a frame.
+void Settle() {
+    QTest::qWait(3 * CEchogramWnd::kFrameIntervalMs);
+}
+
+// What the window system has of the window: the backing store, where new
+// pings scroll the picture painted before and only the new columns are
+// painted. (grab() paints the whole widget afresh and would not see a
+// misplaced scroll.)
+QImage OnScreen(QWidget& w) {
+    return w.screen()->grabWindow(w.winId()).toImage();
+}
+
 struct ShownEchogram {
     explicit ShownEchogram(int w, int h) {
         wnd.resize(w, h);
@@ -48,6 +63,7 @@ TEST(EchogramWnd, PaintsPingsInPaletteColoursAndKeepsThemOnRepaint) {
     ShownEchogram e(100, 800);
     const auto ping = TwoLevelPing(5, 12);
     for (int i = 0; i < 3; ++i) e.wnd.AddPing(ping);
+    Settle();
 
     // Row y shows sample 2y: row 100 is in the upper half, row 600 in the
     // lower. Gray shows amplitude k as 255 - 16k; the columns not yet
@@ -71,17 +87,26 @@ TEST(EchogramWnd, PaintsPingsInPaletteColoursAndKeepsThemOnRepaint) {
 }
 
 // Painting keeps a colour copy of the raster and converts only the columns
-// added since the last paint: whatever the pings, paints and wrap-arounds,
-// every painted pixel must be the palette colour of the raster's pixel.
+// added since the last paint, and new pings scroll the picture on screen and
+// paint only the columns they uncover. Whatever the pings, frames, whole
+// repaints and wrap-arounds, every pixel on screen must end up the palette
+// colour of the raster's pixel.
 TEST(EchogramWnd, PaintedPixelsFollowTheRasterThroughScrollingAndWrapping) {
     ShownEchogram e(7, 64);
     e.wnd.ApplyPalette({kPaletteRainbow, false});
     const auto table = ArgbColourTable(BuildEchogramPalette({kPaletteRainbow, false}));
     for (int step = 0; step < 23; ++step) {
-        // One to three pings between paints, so the new columns straddle
-        // the ring's end at times.
-        for (int k = 0; k <= step % 3; ++k) e.wnd.AddPing(TwoLevelPing(step % 16, (step * 7) % 16));
-        const QImage shot = e.wnd.grab().toImage();
+        // One to three pings a frame (the first shows at once, the others
+        // at the frame's end), so the new columns straddle the ring's end
+        // at times; now and then a whole repaint between a ping and its
+        // frame, and a ping while a whole repaint is pending.
+        for (int k = 0; k <= step % 3; ++k) {
+            e.wnd.AddPing(TwoLevelPing(step % 16, (step * 7) % 16));
+            if (step % 5 == 4 && k == 0) e.wnd.RefreshDisplay();
+        }
+        Settle();
+        const QImage shot = OnScreen(e.wnd);
+        ASSERT_EQ(shot.size(), QSize(7, 64));
         for (int x = 0; x < 7; ++x) {
             for (int y = 0; y < 64; y += 9) {
                 ASSERT_EQ(shot.pixel(x, y) | 0xFF000000u, table[e.wnd.Raster().At(x, y)] | 0xFF000000u)

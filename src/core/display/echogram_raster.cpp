@@ -23,6 +23,7 @@ void EchogramRaster::WriteNewestColumn(const std::uint8_t* column) {
     std::uint8_t* p = pixels_.data() + oldest_;
     for (int y = 0; y < height_; ++y, p += stride_) *p = column[y];
     oldest_ = oldest_ + 1 == width_ ? 0 : oldest_ + 1;
+    ++columnsAdded_;
 }
 
 void EchogramRaster::AddPing(std::span<const std::uint8_t> data) {

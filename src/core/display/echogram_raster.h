@@ -75,6 +75,10 @@ public:
     std::span<const std::uint8_t> Pixels() const { return pixels_; }
     // Buffer column that shows at the left edge of the display.
     int OldestColumn() const { return oldest_; }
+    // Columns added since the raster was made (pings and strip columns); it
+    // only ever grows, across Resize() and Clear() too. The difference of two
+    // readings is how far the picture scrolled between them.
+    std::uint64_t ColumnsAdded() const { return columnsAdded_; }
     // Where the buffer's two pieces go on the display; the second has width 0
     // when the ring happens to be unrotated.
     std::array<Segment, 2> DisplaySegments() const;
@@ -91,6 +95,7 @@ private:
     int height_ = 0;
     int stride_ = 0;
     int oldest_ = 0;
+    std::uint64_t columnsAdded_ = 0;
     std::vector<std::uint8_t> pixels_;
     std::vector<std::uint8_t> column_;
     ColumnRenderer renderer_;

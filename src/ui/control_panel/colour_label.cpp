@@ -1,12 +1,33 @@
 #include "ui/control_panel/colour_label.h"
 
 #include <QEvent>
+#include <QPainter>
 
 namespace kavrel {
+namespace {
+constexpr int kMargin = 2;
+}
 
-ColourLabel::ColourLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+ColourLabel::ColourLabel(const QString& text, QWidget* parent) : QFrame(parent), text_(text) {
     setAutoFillBackground(true);
-    setMargin(2);
+    widestText_ = TextWidth(text_);
+}
+
+void ColourLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    // The new text is measured when it is painted, where it is laid out anyway.
+    update(contentsRect());
+}
+
+void ColourLabel::setAlignment(Qt::Alignment alignment) {
+    if (alignment_ == alignment) return;
+    alignment_ = alignment;
+    update();
+}
+
+int ColourLabel::TextWidth(const QString& text) const {
+    return fontMetrics().horizontalAdvance(text);
 }
 
 void ColourLabel::SetTextColour(const QColor& colour) {
@@ -44,6 +65,7 @@ void ColourLabel::SetItalic(bool italic) {
 
 void ColourLabel::SetSunken(bool sunken) {
     setFrameStyle(sunken ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    updateGeometry();
 }
 
 QColor ColourLabel::TextColour() const {
@@ -53,26 +75,35 @@ QColor ColourLabel::BackgroundColour() const {
     return palette().color(QPalette::Window);
 }
 
-}  // namespace kavrel
-
-namespace kavrel {
-
 QSize ColourLabel::sizeHint() const {
-    if (!sizeHint_.isValid()) sizeHint_ = QLabel::sizeHint();
-    return sizeHint_;
+    const int edge = 2 * (frameWidth() + kMargin);
+    return {widestText_ + edge, fontMetrics().height() + edge};
 }
 
 QSize ColourLabel::minimumSizeHint() const {
-    if (!minimumSizeHint_.isValid()) minimumSizeHint_ = QLabel::minimumSizeHint();
-    return minimumSizeHint_;
+    const int edge = 2 * (frameWidth() + kMargin);
+    return {edge, fontMetrics().height() + edge};
+}
+
+void ColourLabel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);  // the edge; the background is filled already
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QRect inside = contentsRect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    QRect drawn;
+    p.drawText(inside, static_cast<int>(alignment_), text_, &drawn);
+    if (drawn.width() > widestText_) {
+        widestText_ = drawn.width();
+        updateGeometry();
+    }
 }
 
 void ColourLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        sizeHint_ = QSize();
-        minimumSizeHint_ = QSize();
+    if (event->type() == QEvent::FontChange) {
+        widestText_ = TextWidth(text_);
+        updateGeometry();
     }
-    QLabel::changeEvent(event);
+    QFrame::changeEvent(event);
 }
 
 }  // namespace kavrel

@@ -1,15 +1,25 @@
 #pragma once
 // A read-out label with its own text colour, background, font height,
 // weight, slant and an optional sunken edge.
+//
+// The read-outs change with every ping, so the label is kept cheap to
+// change: a new text repaints the label alone. Its size hint only ever
+// grows (when a text wider than any before arrives), so a new text does
+// not ask the panel to be laid out again.
 
-#include <QLabel>
+#include <QFrame>
+#include <QString>
 
 namespace kavrel {
 
-class ColourLabel : public QLabel {
+class ColourLabel : public QFrame {
     Q_OBJECT
 public:
     explicit ColourLabel(const QString& text, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    void setAlignment(Qt::Alignment alignment);
 
     void SetTextColour(const QColor& colour);
     void SetBackgroundColour(const QColor& colour);
@@ -21,18 +31,19 @@ public:
     QColor TextColour() const;
     QColor BackgroundColour() const;
 
-    // The size the layout gives the label is worked out once for its font,
-    // not again for every new text: the read-outs change with every ping,
-    // and measuring their text each time relaid the whole panel.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    mutable QSize sizeHint_;
-    mutable QSize minimumSizeHint_;
+    int TextWidth(const QString& text) const;
+
+    QString text_;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    int widestText_ = 0;  // widest text shown so far, in pixels
 };
 
 }  // namespace kavrel

@@ -40,19 +40,18 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Copies a list into a combo box, refilling only when its items changed.
-void ShowCombo(QComboBox* box, const ComboForm& form) {
+// Copies a list into a combo box. `shown` holds the items the box was last
+// filled with, so a refresh with the same list (every ping) compares plain
+// values instead of the box's texts, and touches the box only to put back a
+// selection the user changed.
+void ShowCombo(QComboBox* box, ListItems& shown, const ComboForm& form) {
     const QSignalBlocker block(box);
-    bool same = box->count() == static_cast<int>(form.items.size());
-    for (int i = 0; same && i < box->count(); ++i) {
-        const ListItem& item = form.items[static_cast<std::size_t>(i)];
-        same = box->itemText(i) == Q(item.text) && box->itemData(i).toInt() == item.data;
-    }
-    if (!same) {
+    if (form.items != shown) {
         box->clear();
         for (const ListItem& item : form.items) box->addItem(Q(item.text), item.data);
+        shown = form.items;
     }
-    box->setCurrentIndex(form.selected);
+    if (box->currentIndex() != form.selected) box->setCurrentIndex(form.selected);
     box->setEnabled(form.enabled);
 }
 
@@ -263,10 +262,10 @@ void CLeftView::Render() {
     stateLabel_->SetBackgroundColour(ToQColor(f.stateColours.background));
     ShowText(dcGainCaption_, f.dcGainCaption);
 
-    ShowCombo(dcGainList_, f.dcGain);
-    ShowCombo(btGainList_, f.btGain);
-    ShowCombo(rangeList_, f.range);
-    ShowCombo(zoomRangeList_, f.zoomRange);
+    ShowCombo(dcGainList_, shownItems_[0], f.dcGain);
+    ShowCombo(btGainList_, shownItems_[1], f.btGain);
+    ShowCombo(rangeList_, shownItems_[2], f.range);
+    ShowCombo(zoomRangeList_, shownItems_[3], f.zoomRange);
     {
         const QSignalBlocker block(shiftEdit_);
         const QString shift = QString::fromStdString(f.shiftText);

@@ -16,6 +16,8 @@
 // Ending playback and closing the ports at shutdown is the application's
 // job, not this pane's.
 
+#include <array>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -109,6 +111,8 @@ private:
     QLineEdit* shiftEdit_;
     ColourLabel* rangeLabel_;
     QComboBox* rangeList_;
+    // What the four lists (DC gain, BT gain, range, zoom range) were filled with.
+    std::array<ListItems, 4> shownItems_;
     ColourLabel* stateLabel_;
     QButtonGroup* paletteGroup_;
     QCheckBox* invertBox_;

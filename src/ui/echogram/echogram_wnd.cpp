@@ -36,7 +36,7 @@ CEchogramWnd::CEchogramWnd(QWidget* parent) : QWidget(parent) {
     connect(&repaintTimer_, &QTimer::timeout, this, [this] {
         if (!dirty_) return;
         dirty_ = false;
-        update();
+        ShowChanges();
         repaintTimer_.start();
     });
 }
@@ -49,14 +49,39 @@ void CEchogramWnd::ScheduleRepaint() {
         return;
     }
     dirty_ = false;
-    update();
+    ShowChanges();
     repaintTimer_.start();
+}
+
+void CEchogramWnd::RepaintAll() {
+    wholeDirty_ = true;
+    ScheduleRepaint();
+}
+
+void CEchogramWnd::RepaintAllNow() {
+    wholeDirty_ = false;
+    shownColumns_ = raster_.ColumnsAdded();
+    update();
+}
+
+void CEchogramWnd::ShowChanges() {
+    const std::uint64_t added = raster_.ColumnsAdded();
+    const std::uint64_t lag = added - shownColumns_;
+    if (wholeDirty_ || showing_ != Showing::kRaster || lag >= static_cast<std::uint64_t>(width())) {
+        RepaintAllNow();
+    } else if (lag > 0) {
+        // The window's picture moves left by the new columns (the window
+        // system copies it); only the strip they uncover is painted.
+        shownColumns_ = added;
+        scroll(-static_cast<int>(lag), 0);
+    }
 }
 
 void CEchogramWnd::AddPing(std::span<const std::uint8_t> data) {
     if (raster_.IsEmpty()) return;
     raster_.AddPing(data);
     ++newColumns_;
+    if (showing_ != Showing::kRaster) wholeDirty_ = true;
     showing_ = Showing::kRaster;
     ScheduleRepaint();
 }
@@ -114,7 +139,7 @@ void CEchogramWnd::AddWiggle(std::span<const std::uint8_t> data) {
     p.drawPolyline(line);
     p.end();
     showing_ = Showing::kWiggle;
-    ScheduleRepaint();
+    RepaintAll();
 }
 
 std::vector<std::uint8_t> CEchogramWnd::TextMask(std::string_view text, bool bold, int maxHeight,
@@ -197,7 +222,7 @@ void CEchogramWnd::AnnotateStrip(std::string_view text) {
     InvalidateColourImage();
     // The strip moved the echogram: show it now rather than at the next ping.
     showing_ = Showing::kRaster;
-    ScheduleRepaint();
+    RepaintAll();
 }
 
 void CEchogramWnd::ApplyPalette(const PaletteChoice& choice) {
@@ -207,7 +232,7 @@ void CEchogramWnd::ApplyPalette(const PaletteChoice& choice) {
     colourTable_ = QList<QRgb>(argb.begin(), argb.end());
     annotationColour_ = AnnotationTextColour(choice.paletteIndex, choice.invert);
     InvalidateColourImage();
-    update();
+    RepaintAllNow();
 }
 
 void CEchogramWnd::SetBackgroundColour(QColor colour) {
@@ -216,13 +241,13 @@ void CEchogramWnd::SetBackgroundColour(QColor colour) {
 }
 
 void CEchogramWnd::RefreshDisplay() {
-    update();
+    RepaintAllNow();
 }
 
 void CEchogramWnd::ClearDisplay() {
     if (!wiggle_.isNull()) wiggle_.fill(background_);
     showing_ = Showing::kBackground;
-    update();
+    RepaintAllNow();
 }
 
 QMenu* CEchogramWnd::DisplayMenu() {
@@ -247,21 +272,36 @@ QMenu* CEchogramWnd::DisplayMenu() {
     return menu_;
 }
 
-void CEchogramWnd::paintEvent(QPaintEvent*) {
+void CEchogramWnd::paintEvent(QPaintEvent* event) {
     ++paintCount_;
     QPainter p(this);
     const QRect all = rect();
     if (showing_ == Showing::kWiggle && !wiggle_.isNull()) {
         p.drawImage(0, 0, wiggle_);
     } else if (showing_ == Showing::kRaster && !raster_.IsEmpty()) {
+        SyncColourImage();
+        // The window shows the raster as it was `lag` columns ago (the newer
+        // columns scroll in with the next frame), so what is painted now
+        // must match that picture: the raster shifted right by `lag`.
+        std::uint64_t lag = raster_.ColumnsAdded() - shownColumns_;
+        if (lag >= static_cast<std::uint64_t>(raster_.Width())) {
+            // That picture is overwritten already: show the raster as it is
+            // and have the next frame paint the whole window.
+            shownColumns_ = raster_.ColumnsAdded();
+            lag = 0;
+            if (!event->region().contains(all)) wholeDirty_ = true;
+        }
+        const int shift = static_cast<int>(lag);
+        const QRect wanted = event->rect();
         // The raster is a ring of columns: its two pieces side by side make
         // the display order, oldest at the left.
-        SyncColourImage();
         for (const EchogramRaster::Segment& s : raster_.DisplaySegments()) {
-            if (s.width <= 0) continue;
-            p.drawImage(QPoint(s.destX, 0), colourImage_,
-                        QRect(s.sourceX, 0, s.width, raster_.Height()));
+            const QRect dest = QRect(s.destX + shift, 0, s.width, raster_.Height()) & wanted;
+            if (dest.isEmpty()) continue;
+            p.drawImage(dest.topLeft(), colourImage_,
+                        dest.translated(s.sourceX - s.destX - shift, 0));
         }
+        if (shift > 0) p.fillRect(QRect(0, 0, shift, raster_.Height()) & wanted, background_);
         if (raster_.Width() < all.width() || raster_.Height() < all.height()) {
             p.fillRect(QRect(raster_.Width(), 0, all.width() - raster_.Width(), all.height()),
                        background_);

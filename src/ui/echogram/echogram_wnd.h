@@ -8,6 +8,8 @@
 // Painting always shows the current picture; pings only mark the window
 // dirty, and repaints are held to the screen's frame rate, so a sensor (or a
 // fast playback) at thousands of pings a second costs one paint per frame.
+// New pings scroll the picture already on screen and paint only the columns
+// they uncover, so a frame costs the new columns, not the whole window.
 
 #include <QImage>
 #include <QMenu>
@@ -94,7 +96,14 @@ protected:
 private:
     enum class Showing { kBackground, kRaster, kWiggle };
 
+    // Shows what changed at once, or at the end of the current frame.
     void ScheduleRepaint();
+    // Like ScheduleRepaint(), for a change that is not new columns alone.
+    void RepaintAll();
+    // The whole window is painted again, with every column added so far.
+    void RepaintAllNow();
+    // Scrolls in the new columns, or repaints the whole window.
+    void ShowChanges();
     // Text drawn with the annotation font into a mask turned to run downward
     // (1 where text is), at most maxHeight pixels long.
     std::vector<std::uint8_t> TextMask(std::string_view text, bool bold, int maxHeight, int& width,
@@ -126,6 +135,10 @@ private:
     Showing showing_ = Showing::kBackground;
     QTimer repaintTimer_;
     bool dirty_ = false;
+    // The raster's ColumnsAdded() that the window's picture shows.
+    std::uint64_t shownColumns_ = 0;
+    // The next frame must paint the whole window.
+    bool wholeDirty_ = true;
     std::uint64_t paintCount_ = 0;
     QPointer<QMenu> menu_;
 };

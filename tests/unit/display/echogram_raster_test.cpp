@@ -101,6 +101,7 @@ TEST(EchogramRasterTest, RefusesBadInput) {
     EXPECT_FALSE(r.AddColumn(std::vector<std::uint8_t>(2)));
     EXPECT_FALSE(r.AddAnnotationStrip(std::vector<std::uint8_t>(16 * 2)));
     EXPECT_FALSE(r.StampMask(0, 0, 4, 4, std::vector<std::uint8_t>(15), 1, 2));
+    EXPECT_EQ(r.ColumnsAdded(), 0u);  // nothing refused scrolled the picture
     std::vector<std::uint8_t> shortRow(3);
     EXPECT_FALSE(r.CopyDisplayRow(0, shortRow));
     EXPECT_EQ(r.ExportRowMajor(), std::vector<std::uint8_t>(12, 0));
@@ -116,6 +117,7 @@ TEST(EchogramRasterTest, StripIsLaidInTurnedOver) {
         std::vector<std::uint8_t> strip(16 * height);
         for (int i = 0; i < 16 * height; ++i) strip[i] = static_cast<std::uint8_t>(100 + i);
         ASSERT_TRUE(r.AddAnnotationStrip(strip));
+        EXPECT_EQ(r.ColumnsAdded(), 23u + 16u);  // the strip scrolls like 16 pings
         for (int x = 0; x < width; ++x) {
             for (int y = 0; y < height; ++y) {
                 const int c = width - 1 - x;  // strip column
