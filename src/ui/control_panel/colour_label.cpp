@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace kavrel {
 namespace {
@@ -10,24 +11,48 @@ constexpr int kMargin = 2;
 
 ColourLabel::ColourLabel(const QString& text, QWidget* parent) : QFrame(parent), text_(text) {
     setAutoFillBackground(true);
-    widestText_ = TextWidth(text_);
+    LayOutText();
 }
 
 void ColourLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
-    // The new text is measured when it is painted, where it is laid out anyway.
+    LayOutText();
     update(contentsRect());
+}
+
+void ColourLabel::LayOutText() {
+    if (!rawFont_.isValid()) rawFont_ = QRawFont::fromFont(font());
+    const QList<quint32> indexes =
+        rawFont_.isValid() ? rawFont_.glyphIndexesForString(text_) : QList<quint32>{};
+    plainGlyphs_ = rawFont_.isValid() && indexes.size() == text_.size() && !indexes.contains(0);
+    if (plainGlyphs_) {
+        const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(indexes);
+        QList<QPointF> positions;
+        positions.reserve(advances.size());
+        qreal x = 0;
+        for (const QPointF& a : advances) {
+            positions.append(QPointF(x, 0));
+            x += a.x();
+        }
+        glyphs_.setRawFont(rawFont_);
+        glyphs_.setGlyphIndexes(indexes);
+        glyphs_.setPositions(positions);
+        textWidth_ = qCeil(x);
+    } else {
+        glyphs_.clear();
+        textWidth_ = fontMetrics().horizontalAdvance(text_);
+    }
+    if (textWidth_ > widestText_) {
+        widestText_ = textWidth_;
+        updateGeometry();
+    }
 }
 
 void ColourLabel::setAlignment(Qt::Alignment alignment) {
     if (alignment_ == alignment) return;
     alignment_ = alignment;
     update();
-}
-
-int ColourLabel::TextWidth(const QString& text) const {
-    return fontMetrics().horizontalAdvance(text);
 }
 
 void ColourLabel::SetTextColour(const QColor& colour) {
@@ -90,17 +115,24 @@ void ColourLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     const QRect inside = contentsRect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    QRect drawn;
-    p.drawText(inside, static_cast<int>(alignment_), text_, &drawn);
-    if (drawn.width() > widestText_) {
-        widestText_ = drawn.width();
-        updateGeometry();
+    if (!plainGlyphs_) {
+        p.drawText(inside, static_cast<int>(alignment_), text_);
+        return;
     }
+    const QFontMetrics metrics = fontMetrics();
+    int x = inside.left();
+    if (alignment_ & Qt::AlignHCenter) x += (inside.width() - textWidth_) / 2;
+    else if (alignment_ & Qt::AlignRight) x = inside.right() + 1 - textWidth_;
+    const int baseline = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
+    p.setClipRect(inside);
+    p.drawGlyphRun(QPointF(x, baseline), glyphs_);
 }
 
 void ColourLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        widestText_ = TextWidth(text_);
+        rawFont_ = QRawFont();
+        widestText_ = 0;
+        LayOutText();
         updateGeometry();
     }
     QFrame::changeEvent(event);

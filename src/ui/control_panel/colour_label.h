@@ -8,6 +8,8 @@
 // not ask the panel to be laid out again.
 
 #include <QFrame>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 
 namespace kavrel {
@@ -39,10 +41,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int TextWidth(const QString& text) const;
+    // Turns the text into glyphs and measures it, and lets the size hint
+    // grow when the text is wider than any before.
+    void LayOutText();
 
     QString text_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    // The read-outs are short plain texts that change with every ping, so
+    // their glyphs are looked up in the font directly rather than shaped;
+    // a text the font lacks a glyph for is drawn the ordinary way.
+    QRawFont rawFont_;
+    QGlyphRun glyphs_;
+    bool plainGlyphs_ = false;
+    int textWidth_ = 0;   // of the current text, in pixels
     int widestText_ = 0;  // widest text shown so far, in pixels
 };
 

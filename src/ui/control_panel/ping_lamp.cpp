@@ -23,12 +23,26 @@ void PingLamp::Light() {
     update();
 }
 
+const QPixmap& PingLamp::Image(bool lit) {
+    // Drawn once: the lamp changes twenty times a second at full ping rate.
+    QPixmap& image = lit ? litImage_ : unlitImage_;
+    const qreal ratio = devicePixelRatioF();
+    if (image.isNull() || image.devicePixelRatio() != ratio) {
+        image = QPixmap(size() * ratio);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(20, 20, 20));
+        p.setBrush(lit ? QColor(50, 255, 50) : QColor(0, 70, 0));
+        p.drawEllipse(rect().adjusted(0, 0, -1, -1));
+    }
+    return image;
+}
+
 void PingLamp::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(20, 20, 20));
-    p.setBrush(lit_ ? QColor(50, 255, 50) : QColor(0, 70, 0));
-    p.drawEllipse(rect().adjusted(0, 0, -1, -1));
+    p.drawPixmap(0, 0, Image(lit_));
 }
 
 }  // namespace kavrel

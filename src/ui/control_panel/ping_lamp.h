@@ -1,6 +1,7 @@
 #pragma once
 // The small lamp beside the ping counter: lit for 60 ms after every ping.
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,7 +22,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    const QPixmap& Image(bool lit);
+
     QTimer offTimer_;
+    QPixmap litImage_;
+    QPixmap unlitImage_;
     bool lit_ = false;
 };
 

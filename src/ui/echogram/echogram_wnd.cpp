@@ -32,25 +32,21 @@ CEchogramWnd::CEchogramWnd(QWidget* parent) : QWidget(parent) {
     const auto argb = ArgbColourTable(palette_);
     colourTable_ = QList<QRgb>(argb.begin(), argb.end());
     repaintTimer_.setSingleShot(true);
-    repaintTimer_.setInterval(kFrameIntervalMs);
-    connect(&repaintTimer_, &QTimer::timeout, this, [this] {
-        if (!dirty_) return;
-        dirty_ = false;
-        ShowChanges();
-        repaintTimer_.start();
-    });
+    repaintTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&repaintTimer_, &QTimer::timeout, this, &CEchogramWnd::ShowChanges);
 }
 
 void CEchogramWnd::ScheduleRepaint() {
-    // The first change after a quiet spell shows at once; changes within a
-    // frame of it are collected into one repaint at the frame's end.
-    if (repaintTimer_.isActive()) {
-        dirty_ = true;
-        return;
+    // A change after a quiet spell shows at once; changes within a frame of
+    // the last one shown are collected and shown at the frame's end. (No
+    // timer runs unless something is waiting to be shown.)
+    if (repaintTimer_.isActive()) return;
+    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : kFrameIntervalMs;
+    if (since >= kFrameIntervalMs) {
+        ShowChanges();
+    } else {
+        repaintTimer_.start(static_cast<int>(kFrameIntervalMs - since));
     }
-    dirty_ = false;
-    ShowChanges();
-    repaintTimer_.start();
 }
 
 void CEchogramWnd::RepaintAll() {
@@ -65,6 +61,7 @@ void CEchogramWnd::RepaintAllNow() {
 }
 
 void CEchogramWnd::ShowChanges() {
+    sinceShown_.start();
     const std::uint64_t added = raster_.ColumnsAdded();
     const std::uint64_t lag = added - shownColumns_;
     if (wholeDirty_ || showing_ != Showing::kRaster || lag >= static_cast<std::uint64_t>(width())) {

@@ -11,6 +11,7 @@
 // New pings scroll the picture already on screen and paint only the columns
 // they uncover, so a frame costs the new columns, not the whole window.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
@@ -133,8 +134,8 @@ private:
     Rgb annotationColour_{};
     AnnotationMethod annotationMethod_ = AnnotationMethod::kOverlay;
     Showing showing_ = Showing::kBackground;
-    QTimer repaintTimer_;
-    bool dirty_ = false;
+    QTimer repaintTimer_;  // runs while changes wait for the frame's end
+    QElapsedTimer sinceShown_;
     // The raster's ColumnsAdded() that the window's picture shows.
     std::uint64_t shownColumns_ = 0;
     // The next frame must paint the whole window.
