@@ -36,6 +36,12 @@ const char* UnitsName(int units) {
     return units == kUnitsFeet ? "feet" : "meters";
 }
 
+// A value in force that its list does not offer is shown in the empty box.
+// A range of 0 or a negative value (nothing reported) shows nothing.
+void ShowUnlisted(ComboForm& form, int value, std::string text) {
+    form.unlisted = form.selected < 0 && value > 0 ? std::move(text) : std::string();
+}
+
 }  // namespace
 
 ControlPanel::ControlPanel(const ControlPanelContext& context, ControlPanelEvents& events)
@@ -322,11 +328,18 @@ void ControlPanel::SyncPlayback() {
     if (units != form_.listUnits) FillUnitLists(units);
     form_.units = units;
 
-    form_.dcGain.selected = DcGainItemIndex(autoGain ? s.gain : Reported(s.replyLowFreqGain));
-    form_.btGain.selected = FindItemData(form_.btGain.items, Reported(s.replyHighFreqGain));
-    form_.range.selected = RangeSelection(form_.range.items, WholeNumber(s.range), units);
+    const int gain = autoGain ? s.gain : Reported(s.replyLowFreqGain);
+    const int btGain = Reported(s.replyHighFreqGain);
+    const int range = WholeNumber(s.range);
+    form_.dcGain.selected = DcGainItemIndex(gain);
+    form_.btGain.selected = FindItemData(form_.btGain.items, btGain);
+    form_.range.selected = RangeSelection(form_.range.items, range, units);
     form_.zoomRange.selected = MagnificationItemIndex(Reported(s.replyMagnification));
     form_.shiftText = s.replyShift.empty() ? "" : std::to_string(ParseIntField(s.replyShift));
+
+    ShowUnlisted(form_.dcGain, gain, DcGainText(gain));
+    ShowUnlisted(form_.btGain, btGain, BtGainText(btGain));
+    ShowUnlisted(form_.range, range, RangeItemText(range, units));
 
     form_.range.enabled = false;
     form_.dcGain.enabled = false;
@@ -346,15 +359,15 @@ void ControlPanel::SyncLive() {
 
     form_.btGain.selected = FindItemData(form_.btGain.items, p.highFreqGain);
     form_.zoomRange.selected = MagnificationItemIndex(p.magnificationFactor);
-    if (form_.autoAll) {
-        // The sensor chooses range and gain: show what it is using.
-        form_.range.selected =
-            RangeSelection(form_.range.items, WholeNumber(ctx_.sensor.range), p.units);
-        form_.dcGain.selected = DcGainItemIndex(ctx_.sensor.gain);
-    } else {
-        form_.range.selected = RangeSelection(form_.range.items, p.depthRange, p.units);
-        form_.dcGain.selected = FindItemData(form_.dcGain.items, p.lowFreqGain);
-    }
+    // With "Auto All" the sensor chooses range and gain: show what it uses.
+    const int range = form_.autoAll ? WholeNumber(ctx_.sensor.range) : p.depthRange;
+    const int gain = form_.autoAll ? ctx_.sensor.gain : p.lowFreqGain;
+    form_.range.selected = RangeSelection(form_.range.items, range, p.units);
+    form_.dcGain.selected = form_.autoAll ? DcGainItemIndex(gain)
+                                          : FindItemData(form_.dcGain.items, gain);
+    ShowUnlisted(form_.range, range, RangeItemText(range, p.units));
+    ShowUnlisted(form_.dcGain, gain, DcGainText(gain));
+    ShowUnlisted(form_.btGain, p.highFreqGain, BtGainText(p.highFreqGain));
     // Leave the operator's typing alone while it means the offset in force
     // (an emptied box means 0).
     if (ParseShift(form_.shiftText, p.units) != p.depthOffset) {

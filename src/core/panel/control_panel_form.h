@@ -14,6 +14,10 @@ struct ComboForm {
     ListItems items;
     int selected = -1;  // -1: nothing selected
     bool enabled = true;
+    // With nothing selected: the value in force that the list does not
+    // offer (the default range of 50 m, say), shown in the empty box in
+    // place of a wrong item; empty when there is none.
+    std::string unlisted;
 
     // Data of the selected item, when there is one.
     std::optional<int> SelectedData() const {

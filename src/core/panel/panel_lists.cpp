@@ -42,18 +42,24 @@ ListItems DcGainItems() {
     ListItems items;
     items.reserve(kMaxDcGainDb + 2);
     items.push_back({"Auto", kAutoGainValue});
-    for (int g = 0; g <= kMaxDcGainDb; ++g) items.push_back({std::to_string(g) + " dB", g});
+    for (int g = 0; g <= kMaxDcGainDb; ++g) items.push_back({DcGainText(g), g});
     return items;
+}
+
+std::string DcGainText(int gainDb) {
+    return std::to_string(gainDb) + " dB";
+}
+
+std::string BtGainText(int step) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dB", step * 0.1);
+    return text;
 }
 
 ListItems BtGainItems() {
     ListItems items;
     items.reserve(kMaxBtGainStep + 1);
-    for (int step = 0; step <= kMaxBtGainStep; ++step) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%.1f dB", step * 0.1);
-        items.push_back({text, step});
-    }
+    for (int step = 0; step <= kMaxBtGainStep; ++step) items.push_back({BtGainText(step), step});
     return items;
 }
 

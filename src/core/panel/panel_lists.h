@@ -37,6 +37,9 @@ std::string RangeItemText(int value, int units);
 // Depth ranges: 5 .. 150 m or 15 .. 450 ft, six items, the same positions in
 // both units (each foot value is three times the metre value).
 ListItems RangeItems(int units);
+// Texts of the gain lists' items: "35 dB", and "3.5 dB" for BT gain step 35.
+std::string DcGainText(int gainDb);
+std::string BtGainText(int step);
 // Zoom ranges: 5 .. 80 m or 15 .. 240 ft, five items, doubling.
 ListItems ZoomRangeItems(int units);
 // "Auto" (98), then "0 dB" .. "75 dB".

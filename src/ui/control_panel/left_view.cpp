@@ -52,6 +52,8 @@ void ShowCombo(QComboBox* box, ListItems& shown, const ComboForm& form) {
         shown = form.items;
     }
     if (box->currentIndex() != form.selected) box->setCurrentIndex(form.selected);
+    const QString unlisted = Q(form.unlisted);
+    if (box->placeholderText() != unlisted) box->setPlaceholderText(unlisted);
     box->setEnabled(form.enabled);
 }
 

@@ -404,6 +404,36 @@ TEST_F(ControlPanelTest, PlaybackShowsTheRecordedValuesAndLiveValuesReturnAfterw
     EXPECT_TRUE(form.unitsEnabled);
 }
 
+TEST_F(ControlPanelTest, ValuesTheListsDoNotOfferShowInTheEmptyBox) {
+    // The stored defaults: 50 m and BT gain step 35 are in no list.
+    params.depthRange = 50;
+    params.highFreqGain = 35;
+    Panel().OnTimer();
+    const ControlPanelForm& form = Panel().Form();
+    EXPECT_EQ(form.range.selected, -1);
+    EXPECT_EQ(form.range.unlisted, "50 (m)");
+    EXPECT_EQ(form.btGain.selected, -1);
+    EXPECT_EQ(form.btGain.unlisted, "3.5 dB");
+    EXPECT_EQ(form.dcGain.unlisted, "");  // 30 dB is offered and selected
+
+    // A listed value clears it again.
+    Panel().SelectRange(1);
+    Panel().OnTimer();
+    EXPECT_EQ(form.range.items[form.range.selected].text, "10 (m)");
+    EXPECT_EQ(form.range.unlisted, "");
+
+    // A replayed file shows its own unlisted values; nothing reported shows
+    // nothing.
+    operatingState = OperatingState::kPlayback;
+    sensor.replyRange = "35";
+    sensor.replyHighFreqGain = "";
+    sensor.range = 35;
+    Panel().OnTimer();
+    EXPECT_EQ(form.range.unlisted, "35 (m)");
+    EXPECT_EQ(form.btGain.selected, -1);
+    EXPECT_EQ(form.btGain.unlisted, "");
+}
+
 TEST_F(ControlPanelTest, PaletteAndMillisecondChoicesAreStored) {
     Panel().SetPaletteIndex(2);
     Panel().SetInvert(true);

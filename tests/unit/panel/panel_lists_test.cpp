@@ -36,7 +36,7 @@ TEST(PanelLists, GainLists) {
     EXPECT_EQ(bt[20], (ListItem{"2.0 dB", 20}));
 }
 
-TEST(PanelLists, RangeNotInTheListSelectsTheFirstItem) {
+TEST(PanelLists, RangeNotInTheListSelectsNothing) {
     const ListItems metres = RangeItems(kUnitsMetres);
     EXPECT_EQ(RangeSelection(metres, 40, kUnitsMetres), 3);
     EXPECT_EQ(RangeSelection(metres, 50, kUnitsMetres), -1);  // not offered: nothing shown
