@@ -11,6 +11,7 @@
 #   BUILD_DIR holds bin/kavrel and bin/kavrel-sim (a Release build for
 #   figures worth quoting). Needs Xvfb (package xvfb).
 set -eu
+. "$(dirname "$0")/wait_for.sh"
 
 build=${1:?usage: gui_cpu.sh BUILD_DIR [SECONDS [KAVREL ARGS...]]}
 seconds=${2:-60}
@@ -36,15 +37,6 @@ ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 uticks() { awk '{ print $14 }' "/proc/$1/stat"; }
 # Times the process has been woken up (voluntary context switches).
 wakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
-
-wait_for() {  # wait_for FILE PATTERN WHAT
-    tries=0
-    until grep -q "$2" "$1" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || { echo "gui_cpu: $3 did not start" >&2; exit 1; }
-        sleep 0.05
-    done
-}
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xpid=$!

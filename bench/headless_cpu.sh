@@ -9,6 +9,7 @@
 #   BUILD_DIR holds bin/kavrel and bin/kavrel-sim (a Release build for
 #   figures worth quoting).
 set -eu
+. "$(dirname "$0")/wait_for.sh"
 
 build=${1:?usage: headless_cpu.sh BUILD_DIR [SECONDS]}
 seconds=${2:-60}
@@ -30,12 +31,7 @@ trap cleanup EXIT INT TERM
 
 "$sim" --dir "$dir/sim" --gps-rate 1 >"$dir/sim.out" 2>&1 </dev/null &
 simpid=$!
-tries=0
-until grep -q '^ready$' "$dir/sim.out" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ "$tries" -lt 100 ] || { echo "headless_cpu: the simulator did not start" >&2; exit 1; }
-    sleep 0.05
-done
+wait_for "$dir/sim.out" '^ready$' "the simulator"
 
 # A settings file of its own, so the user's profile is never touched.
 printf '[Configuration]\nData%%20Logging%%20Path=%s/\n' "$dir" >"$dir/kavrel.ini"
