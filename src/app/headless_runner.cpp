@@ -34,9 +34,7 @@ HeadlessRunner::HeadlessRunner(CKavrelApp& app, QObject* parent) : QObject(paren
 
 void HeadlessRunner::Start() {
     const AppOptions& o = app_.options();
-    KavrelSession& s = app_.session();
-    if (o.fast && s.PlaybackIntervalMs() != kFastPlaybackIntervalMs) s.ToggleFastForward();
-    s.loopThisRun = o.loop;
+    app_.ApplyReplayOptions();
 
     if (!o.playFile.empty()) {
         if (!app_.OpenPlayback(QString::fromStdString(o.playFile))) {

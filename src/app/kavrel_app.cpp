@@ -213,6 +213,13 @@ bool CKavrelApp::StartRecording() {
 
 void CKavrelApp::StopRecording() { session_->StopRecording(); }
 
+void CKavrelApp::ApplyReplayOptions() {
+    if (options_.fast && session_->PlaybackIntervalMs() != kFastPlaybackIntervalMs) {
+        session_->ToggleFastForward();
+    }
+    session_->loopThisRun = options_.loop;
+}
+
 bool CKavrelApp::OpenPlayback(const QString& path) {
     std::string error;
     if (!session_->OpenPlayback(path.toStdString(), error)) {

@@ -60,6 +60,9 @@ public:
     void StopRecording();
     // Replays a record file; refusals and errors are reported.
     bool OpenPlayback(const QString& path);
+    // The replay pace and looping asked for on the command line (--fast,
+    // --loop), for this run only.
+    void ApplyReplayOptions();
     void StopPlayback();
     // (Re)opens or closes each port as its settings say.
     void OpenSensorPort();

@@ -36,6 +36,7 @@ int RunWindow(CKavrelApp& app, const AppOptions& options) {
     CMainFrame frame(app);
     frame.Start();
     frame.show();
+    app.ApplyReplayOptions();
     if (!options.playFile.empty()) {
         frame.OpenDocumentFile(QString::fromStdString(options.playFile));
     } else if (options.record) {

@@ -69,5 +69,22 @@ TEST(KavrelApp, MissingSonarDeviceIsReportedAndRetried) {
     EXPECT_TRUE(app.sensorPort().ReopenPending());
 }
 
+// --fast and --loop hold for the window as for a headless run, for this run
+// only: the stored "Replay at end of File" is left as it was.
+TEST(KavrelApp, ReplayOptionsSetThePaceAndLoopingOfThisRun) {
+    TempDir dir;
+    AppOptions options;
+    options.settingsFile = (dir.path() / "kavrel.ini").string();
+    options.fast = true;
+    options.loop = true;
+    CKavrelApp app(options);
+    app.Start();
+    app.ApplyReplayOptions();
+    app.ApplyReplayOptions();  // twice does not toggle the pace back
+    EXPECT_EQ(app.session().PlaybackIntervalMs(), kFastPlaybackIntervalMs);
+    EXPECT_TRUE(app.session().loopThisRun);
+    EXPECT_FALSE(app.settings().configuration.replayAtEndOfFile);
+}
+
 }  // namespace
 }  // namespace kavrel
