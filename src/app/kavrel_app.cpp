@@ -56,6 +56,7 @@ void CKavrelApp::Start() {
         emit SensorStateTextChanged(Q(text));
     };
     session_->onOperatingStateChanged = [this] { emit OperatingStateChanged(); };
+    session_->onRecordFileSwitched = [this](const std::string&) { emit RecordFileSwitched(); };
     session_->onRecordingFailed = [this](const std::string& message) {
         // Shown after the write that failed has returned, never inside it.
         QMetaObject::invokeMethod(

@@ -77,6 +77,8 @@ public:
     QString WindowTitle() const;
 
 signals:
+    // Automatic splitting moved the recording on to another file.
+    void RecordFileSwitched();
     // A failure the operator must know about: a message box in the window,
     // a line on stderr when headless.
     void Failure(const QString& message);

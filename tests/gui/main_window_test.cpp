@@ -22,6 +22,7 @@
 #include "app/kavrel_app.h"
 #include "core/protocol/sentence.h"
 #include "support/temp_dir.h"
+#include "ui/disk_monitor/disk_monitor.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/whole_number_field.h"
@@ -149,11 +150,18 @@ TEST_F(MainWindowTest, RecordingCreatesAFileAndTheTitleFollows) {
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(file.parent_path(), dir.path());
     EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral(" Recording: ")));
+    // The narrow disk monitor names the file; its tooltip has the whole path.
+    const DiskMonitor* monitor = frame->findChild<DiskMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->StatusText().startsWith(
+        QString::fromStdString(file.filename().string() + ": ")));
+    EXPECT_EQ(monitor->toolTip(), QString::fromStdString(file.string()));
     EXPECT_EQ(A(MainCommand::kToggleRecording)->text(), QString::fromLatin1(kStopRecordingText));
     EXPECT_FALSE(A(MainCommand::kOpenOrStopPlayback)->isEnabled());
 
     A(MainCommand::kToggleRecording)->trigger();
     EXPECT_FALSE(session().IsRecording());
+    EXPECT_EQ(monitor->StatusText(), "Recording Off");
     EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral(" Acquisition")));
     EXPECT_EQ(A(MainCommand::kToggleRecording)->text(), QString::fromLatin1(kStartRecordingText));
 }

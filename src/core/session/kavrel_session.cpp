@@ -26,6 +26,9 @@ KavrelSession::KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink&
         SetOperatingState(OperatingState::kAcquisition);
         if (onRecordingFailed) onRecordingFailed("Recording stopped: " + why);
     };
+    recorder_.onFileSwitched = [this](const std::string& path) {
+        if (onRecordFileSwitched) onRecordFileSwitched(path);
+    };
     ApplySettingsToParameters();
     lastStateText_ = std::string(SensorStateText());
 }

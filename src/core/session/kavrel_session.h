@@ -161,6 +161,8 @@ public:
     std::function<void(std::string_view text)> onSensorStateText;  // when it changes
     std::function<void(const std::string& message)> onRecordingFailed;
     std::function<void()> onOperatingStateChanged;
+    // Automatic splitting moved the recording on to this file.
+    std::function<void(const std::string& path)> onRecordFileSwitched;
     std::function<void()> onPlaybackLooped;  // the ping counter restarts
 
 private:

@@ -2,6 +2,7 @@
 // control panel on the left, the echogram pane on the right. Both take their
 // data from the session's dispatcher and hand the operator's choices back.
 
+#include <QFileInfo>
 #include <QSplitter>
 
 #include "app/kavrel_app.h"
@@ -10,6 +11,8 @@
 #include "ui/echogram/echogram_wnd.h"
 #include "ui/echogram/hf_view.h"
 #include "ui/main_window/main_frame.h"
+
+#include <QFileInfo>
 
 namespace kavrel {
 namespace {
@@ -80,17 +83,25 @@ void CMainFrame::CreatePanes() {
         session.CommandSink().QueueCommand(102);
     });
 
-    // The disk monitor follows the recording.
-    connect(&app_, &CKavrelApp::OperatingStateChanged, this, [this] {
+    // The disk monitor follows the recording, from file to file when it is
+    // split. The panel is narrow: it shows the file's name, and the whole
+    // path as its tooltip.
+    auto showRecordFile = [this] {
         KavrelSession& session = app_.session();
+        DiskMonitor* monitor = leftView_->GetDiskMonitor();
         if (session.IsRecording()) {
-            leftView_->GetDiskMonitor()->SetRecordFile(
-                QString::fromStdString(session.recorder().ActiveFileName()),
-                [this] { return app_.session().recorder().CurrentRecordFileSize(); });
+            const QString path = QString::fromStdString(session.recorder().ActiveFileName());
+            monitor->SetRecordFile(QFileInfo(path).fileName(), [this] {
+                return app_.session().recorder().CurrentRecordFileSize();
+            });
+            monitor->setToolTip(path);
         } else {
-            leftView_->GetDiskMonitor()->SetRecordFile(QString(), {});
+            monitor->SetRecordFile(QString(), {});
+            monitor->setToolTip(QString());
         }
-    });
+    };
+    connect(&app_, &CKavrelApp::OperatingStateChanged, this, showRecordFile);
+    connect(&app_, &CKavrelApp::RecordFileSwitched, this, showRecordFile);
 }
 
 void CMainFrame::OnPaneDisplayCommand(int commandId) {

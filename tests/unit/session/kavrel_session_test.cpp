@@ -123,6 +123,21 @@ TEST_F(SessionTest, RecordingWritesHeadersPingsAndPositionRecords) {
     EXPECT_EQ(file, expected);
 }
 
+TEST_F(SessionTest, ASplitRecordingSaysWhichFileItMovedTo) {
+    settings.configuration.enableAutomaticFileSize = true;
+    settings.configuration.automaticFileSizeMb = 1;
+    std::vector<std::string> switched;
+    session.onRecordFileSwitched = [&](const std::string& path) { switched.push_back(path); };
+    ASSERT_EQ(session.StartRecording(), 0);
+    const std::string ping = Ping();
+    for (std::size_t bytes = 0; bytes < 1100 * 1024; bytes += ping.size()) {
+        session.OnSensorSentence(ping);
+    }
+    ASSERT_EQ(session.RecordFiles().size(), 2u);
+    EXPECT_EQ(switched, std::vector<std::string>{session.RecordFiles()[1]});
+    EXPECT_EQ(session.recorder().ActiveFileName(), session.RecordFiles()[1]);
+}
+
 TEST_F(SessionTest, PlaybackIsRefusedWhileRecordingAndAMissingFileLeavesAcquisition) {
     ASSERT_EQ(session.StartRecording(), 0);
     std::string error;
