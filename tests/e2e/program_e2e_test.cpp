@@ -248,11 +248,15 @@ TEST_F(ProgramE2eTest, UnansweredCommandIsRetriedEvery3sThenDropped) {
         if (ExtractMessageId(s.text) == 104) config.push_back(s);
     }
     ASSERT_EQ(config.size(), 6u) << "sent once and retransmitted five times";
+    // The relay stamps each sentence when it reads it, so one read late on a
+    // loaded machine shortens the gap before it and lengthens the one after:
+    // single gaps get some slack, the five together must hold 15 s.
     for (std::size_t i = 1; i < config.size(); ++i) {
         const double gap = Seconds(config[i].at - config[i - 1].at).count();
-        EXPECT_GE(gap, 2.95) << "retry " << i;
+        EXPECT_GE(gap, 2.75) << "retry " << i;
         EXPECT_LE(gap, 3.8) << "retry " << i;
     }
+    EXPECT_GE(Seconds(config.back().at - config.front().at).count(), 5 * 2.95);
     // The next command leaves at the next service tick after the drop.
     const auto mode = std::find_if(sent.begin(), sent.end(),
                                    [](const auto& s) { return ExtractMessageId(s.text) == 102; });
