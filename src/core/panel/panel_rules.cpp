@@ -82,9 +82,10 @@ LabelColours StateLabelColours(int sensorState, OperatingState operatingState) {
         case kSensorIdle:
             return {Rgb{128, 128, 128}, kBlack};
         case kSensorPinging:
-        case kSensorFlashFailure:
             return {kReadoutGreen, kBlack};
         default:
+            // Unknown, and a sensor whose flash failed: an alarm, never the
+            // green of a sensor at work.
             return {kBlack, Rgb{255, 0, 0}};
     }
 }

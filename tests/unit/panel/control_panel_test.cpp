@@ -270,7 +270,7 @@ TEST_F(ControlPanelTest, StateLabelTextsAndColours) {
         {2, "Sensor: Initializing", {{255, 255, 0}, kBlack}},
         {3, "Sensor: Idle", {{128, 128, 128}, kBlack}},
         {4, "Sensor: Pinging", {{50, 205, 50}, kBlack}},
-        {5, "Sensor: Flash Failure", {{50, 205, 50}, kBlack}},
+        {5, "Sensor: Flash Failure", {kBlack, {255, 0, 0}}},  // an alarm, not "pinging" green
     };
     for (const auto& c : cases) {
         sensor.sensorState = c.state;
