@@ -50,6 +50,19 @@ TEST(HFView, LayoutSplitsThePaneWhenTheZoomShows) {
     EXPECT_EQ(pane.MainEchogram()->geometry(), QRect(0, 0, 960, 400));
 }
 
+// Before the first ping the depth scale shows the configured range; a mode
+// change then does not blank it, and the pings' range takes over.
+TEST(HFView, ScaleKeepsTheConfiguredRangeUntilAPingBringsOne) {
+    FakeModel model;
+    CHFView pane(model);
+    pane.SetRange(50);
+    pane.ApplyZoomMode();
+    EXPECT_EQ(pane.MainScale()->Model().Span(), 50);
+    model.values.curRange = 20;
+    pane.ApplyZoomMode();
+    EXPECT_EQ(pane.MainScale()->Model().Span(), 20);
+}
+
 TEST(HFView, MarkerZoomPutsTheMarkerAtItsDepthAndReportsADrop) {
     FakeModel model;
     model.values.zoomMode = 3;

@@ -87,7 +87,9 @@ void CHFView::ApplyZoomMode() {
     const EchogramPaneValues v = model_.PaneValues();
     SetZoomVisible(kavrel::ZoomShown(ModeState(v)));
     Layout();
-    SetRange(v.curRange);
+    // Before the first ping there is no ping range: the scale keeps the
+    // range it shows (the configured one) rather than going blank.
+    SetRange(v.curRange > 0 ? v.curRange : mainScale_->Model().Span());
 }
 
 void CHFView::SetZoomVisible(bool show) {
