@@ -5,11 +5,13 @@
 // display history: one column per ping, as many as the window is wide; a
 // resize starts a new, empty history.
 //
-// Painting always shows the current picture; pings only mark the window
-// dirty, and repaints are held to the screen's frame rate, so a sensor (or a
-// fast playback) at thousands of pings a second costs one paint per frame.
-// New pings scroll the picture already on screen and paint only the columns
-// they uncover, so a frame costs the new columns, not the whole window.
+// Pings only mark the window dirty, and what they changed is shown at most
+// once per frame of the screen, so a sensor (or a fast playback) at
+// thousands of pings a second costs one paint per frame. Showing new pings
+// scrolls the picture already on screen and paints only the columns they
+// uncover, so a frame costs the new columns, not the whole window. Any
+// repaint matches the picture on screen, which is never more than a frame
+// behind the raster.
 
 #include <QElapsedTimer>
 #include <QImage>
