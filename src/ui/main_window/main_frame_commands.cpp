@@ -180,10 +180,13 @@ void CMainFrame::OnSonarSetup() {
     st.sonarIo.enableSerialIo = enable;
     if (!name.isEmpty()) st.sonarIo.portName = name.toStdString();
     app_.SaveSettings();
-    app_.OpenSensorPort();
-    if (!app_.options().sonarPort.empty()) {
+    if (app_.options().sonarPort.empty()) {
+        app_.OpenSensorPort();
+    } else {
+        // The port of this run (given on the command line, or the
+        // simulator's) stays open: reopening it would restart the sensor.
         statusBar()->showMessage(
-            QStringLiteral("Saved; this run keeps the sonar port given on the command line"),
+            QStringLiteral("Saved for the next run; this run keeps the sonar port it started with"),
             10000);
     }
 }
