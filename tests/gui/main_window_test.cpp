@@ -21,15 +21,14 @@
 
 #include "app/kavrel_app.h"
 #include "core/protocol/sentence.h"
+#include "gui/wait_for.h"
 #include "support/temp_dir.h"
-#include "ui/disk_monitor/disk_monitor.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/whole_number_field.h"
+#include "ui/disk_monitor/disk_monitor.h"
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/main_frame.h"
-
-#include "gui/wait_for.h"
 
 namespace kavrel {
 namespace {
@@ -153,8 +152,8 @@ TEST_F(MainWindowTest, RecordingCreatesAFileAndTheTitleFollows) {
     // The narrow disk monitor names the file; its tooltip has the whole path.
     const DiskMonitor* monitor = frame->findChild<DiskMonitor*>();
     ASSERT_NE(monitor, nullptr);
-    EXPECT_TRUE(monitor->StatusText().startsWith(
-        QString::fromStdString(file.filename().string() + ": ")));
+    EXPECT_TRUE(
+        monitor->StatusText().startsWith(QString::fromStdString(file.filename().string() + ": ")));
     EXPECT_EQ(monitor->toolTip(), QString::fromStdString(file.string()));
     EXPECT_EQ(A(MainCommand::kToggleRecording)->text(), QString::fromLatin1(kStopRecordingText));
     EXPECT_FALSE(A(MainCommand::kOpenOrStopPlayback)->isEnabled());

@@ -363,8 +363,8 @@ void ControlPanel::SyncLive() {
     const int range = form_.autoAll ? WholeNumber(ctx_.sensor.range) : p.depthRange;
     const int gain = form_.autoAll ? ctx_.sensor.gain : p.lowFreqGain;
     form_.range.selected = RangeSelection(form_.range.items, range, p.units);
-    form_.dcGain.selected = form_.autoAll ? DcGainItemIndex(gain)
-                                          : FindItemData(form_.dcGain.items, gain);
+    form_.dcGain.selected =
+        form_.autoAll ? DcGainItemIndex(gain) : FindItemData(form_.dcGain.items, gain);
     ShowUnlisted(form_.range, range, RangeItemText(range, p.units));
     ShowUnlisted(form_.dcGain, gain, DcGainText(gain));
     ShowUnlisted(form_.btGain, p.highFreqGain, BtGainText(p.highFreqGain));

@@ -121,8 +121,10 @@ void ColourLabel::paintEvent(QPaintEvent* event) {
     }
     const QFontMetrics metrics = fontMetrics();
     int x = inside.left();
-    if (alignment_ & Qt::AlignHCenter) x += (inside.width() - textWidth_) / 2;
-    else if (alignment_ & Qt::AlignRight) x = inside.right() + 1 - textWidth_;
+    if (alignment_ & Qt::AlignHCenter)
+        x += (inside.width() - textWidth_) / 2;
+    else if (alignment_ & Qt::AlignRight)
+        x = inside.right() + 1 - textWidth_;
     const int baseline = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
     p.setClipRect(inside);
     p.drawGlyphRun(QPointF(x, baseline), glyphs_);

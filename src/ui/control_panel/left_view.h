@@ -16,10 +16,9 @@
 // Ending playback and closing the ports at shutdown is the application's
 // job, not this pane's.
 
-#include <array>
-
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 #include "core/panel/control_panel.h"
 #include "core/session/dispatch_sinks.h"

@@ -12,8 +12,6 @@
 #include "ui/echogram/hf_view.h"
 #include "ui/main_window/main_frame.h"
 
-#include <QFileInfo>
-
 namespace kavrel {
 namespace {
 
