@@ -37,9 +37,12 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button
 }
 
 // Lets the window show everything added to it: new pings reach the screen
-// within a frame.
+// within a frame. (qWait() can return with a timer that fell due during its
+// last sleep still waiting, so events are processed once more after it: the
+// frame's timer, then the paint it asks for.)
 void Settle() {
     QTest::qWait(3 * CEchogramWnd::kFrameIntervalMs);
+    for (int i = 0; i < 2; ++i) QCoreApplication::processEvents();
 }
 
 // What the window system has of the window: the backing store, where new
