@@ -74,6 +74,7 @@ void CKavrelApp::Start() {
     eventPort_.SetReader([this](std::string_view b) { session_->OnEventBytes(b); },
                          kLineReadChunk);
     connect(&sensorPort_, &CCommPort::PortRestored, this, [this] { session_->ResetSensorInput(); });
+    connect(&sensorPort_, &CCommPort::PortLost, this, [this] { session_->OnSensorLinkLost(); });
 
     OpenSensorPort();
     OpenNmeaPort();

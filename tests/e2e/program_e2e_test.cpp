@@ -355,6 +355,9 @@ TEST_F(ProgramE2eTest, PortComesBackAfterHangupAndSensorIsInitialisedAgain) {
     const std::size_t linesBefore = StateLines(program.Out()).size();
     ASSERT_EQ(Control("hangup"), "ok");
     ASSERT_TRUE(WaitFor([&] { return ErrorsHave("kavrel: Sonar port lost"); }, 5s));
+    // A lost sensor is not left showing "Pinging".
+    ASSERT_TRUE(WaitFor([&] { return StateLines(program.Out()).size() > linesBefore; }, 2s));
+    EXPECT_EQ(StateLines(program.Out())[linesBefore], "Sensor State Unknown");
     ASSERT_EQ(Control("reconnect").rfind("ok", 0), 0u);
     const auto back = SteadyClock::now();
     ASSERT_TRUE(WaitFor([&] { return ErrorsHave("is back"); }, 5s));
@@ -362,11 +365,12 @@ TEST_F(ProgramE2eTest, PortComesBackAfterHangupAndSensorIsInitialisedAgain) {
     ASSERT_TRUE(WaitFor(
         [&] {
             const auto states = StateLines(program.Out());
-            return states.size() >= linesBefore + 2 && states.back() == "Sensor: Idle";
+            return states.size() >= linesBefore + 4 && states.back() == "Sensor: Idle";
         },
         5s));
     const auto states = StateLines(program.Out());
-    EXPECT_EQ(states[linesBefore], "Sensor: Initializing");
+    EXPECT_EQ(states[linesBefore + 1], "Sensor: Power-up");
+    EXPECT_EQ(states[linesBefore + 2], "Sensor: Initializing");
     EXPECT_NE(Control("status").find("sonar-client=1"), std::string::npos);
 
     const auto status = program.WaitExit(30s);

@@ -107,6 +107,15 @@ void KavrelSession::OnSensorBytes(std::string_view bytes) {
 
 void KavrelSession::ResetSensorInput() { assembler_.Reset(); }
 
+void KavrelSession::OnSensorLinkLost() {
+    // The state label turns to the alarm of an unknown sensor instead of
+    // going on saying "Pinging" with no pings coming. During playback the
+    // live state is the one kept for after it.
+    SensorState& live = snapshot_.valid ? snapshot_.sensor : sensor;
+    live.sensorState = kSensorUnknown;
+    NotifySensorState();
+}
+
 void KavrelSession::OnNmeaBytes(std::string_view bytes) { nmeaAssembler_.Feed(bytes); }
 
 void KavrelSession::OnEventBytes(std::string_view bytes) { eventFramer_.Feed(bytes); }

@@ -101,6 +101,9 @@ public:
     void OnSensorBytes(std::string_view bytes);
     // The sensor port was (re)opened: forget partial input.
     void ResetSensorInput();
+    // The sensor port was lost (unplugged, its device gone): nothing is
+    // known of the sensor until it is heard from again.
+    void OnSensorLinkLost();
     // Bytes from the NMEA port: cut into lines for the NMEA parser.
     void OnNmeaBytes(std::string_view bytes);
     // Bytes from the external event port: framed into event marks.

@@ -187,6 +187,31 @@ TEST_F(SessionTest, PlaybackReplaysThroughTheDispatcherAndRestoresLiveValues) {
     EXPECT_EQ(session.params.depthRange, 50);
 }
 
+// A lost sensor link says so instead of leaving the last state ("Pinging")
+// on show; during a replay the live state kept for after it is the one told.
+TEST_F(SessionTest, ALostSensorLinkShowsAnUnknownSensor) {
+    std::vector<std::string> told;
+    session.onSensorStateText = [&](std::string_view t) { told.emplace_back(t); };
+    session.OnSensorSentence(Ping());
+    ASSERT_EQ(session.SensorStateText(), "Sensor: Pinging");
+    session.OnSensorLinkLost();
+    EXPECT_EQ(session.SensorStateText(), "Sensor State Unknown");
+    EXPECT_EQ(told.back(), "Sensor State Unknown");
+    session.OnSensorBytes("$");  // heard from again
+    EXPECT_EQ(session.SensorStateText(), "Sensor: Power-up");
+
+    const auto path = dir.path() / "survey.znt";
+    std::ofstream(path, std::ios::binary) << Ping() << Ping();
+    session.OnSensorSentence(Ping());
+    std::string error;
+    ASSERT_TRUE(session.OpenPlayback(path.string(), error)) << error;
+    session.OnSensorLinkLost();
+    EXPECT_EQ(session.SensorStateText(), "Sensor: Playback");
+    while (session.PlaybackTick() >= 0) {
+    }
+    EXPECT_EQ(session.SensorStateText(), "Sensor State Unknown");
+}
+
 TEST_F(SessionTest, RecordingDuringPlaybackEndsPlaybackFirst) {
     const auto path = dir.path() / "survey.znt";
     std::ofstream(path, std::ios::binary) << Ping() << Ping();
