@@ -27,10 +27,14 @@ command -v Xvfb >/dev/null || { echo "gui_cpu: Xvfb is needed (apt install xvfb)
 dir=$(mktemp -d -t kavrel-gui-cpu.XXXXXX)
 simpid= xpid= kpid=
 cleanup() {
+    set +e  # a helper that ended by the signal must not stop the cleanup
     for p in $kpid $simpid $xpid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
     rm -rf "$dir"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+# A signal (Ctrl-C, or the reader of our output going away) ends the run
+# through the EXIT trap, so the helpers never outlive it.
+trap 'exit 1' INT TERM HUP PIPE
 
 # Process CPU time in clock ticks (user + system), and its user part.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

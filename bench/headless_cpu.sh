@@ -24,10 +24,14 @@ done
 dir=$(mktemp -d -t kavrel-cpu.XXXXXX)
 simpid=
 cleanup() {
+    set +e  # a helper that ended by the signal must not stop the cleanup
     [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
     rm -rf "$dir"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+# A signal (Ctrl-C, or the reader of our output going away) ends the run
+# through the EXIT trap, so the helpers never outlive it.
+trap 'exit 1' INT TERM HUP PIPE
 
 "$sim" --dir "$dir/sim" --gps-rate 1 >"$dir/sim.out" 2>&1 </dev/null &
 simpid=$!
