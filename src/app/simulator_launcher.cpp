@@ -35,7 +35,10 @@ bool SimulatorLauncher::Start(const QString& program, QString& error) {
     }
     process_ = std::make_unique<QProcess>();
     process_->setProgram(path);
-    process_->setArguments({QStringLiteral("--dir"), dir_->path()});
+    // The simulator ends with this program even when it is killed, and then
+    // takes its folder along.
+    process_->setArguments(
+        {QStringLiteral("--dir"), dir_->path(), QStringLiteral("--exit-with-parent")});
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->start();

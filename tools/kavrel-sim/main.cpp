@@ -2,11 +2,13 @@
 // pseudo-terminals, for trying the program without hardware and for tests.
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 
+#include "private_dir.h"
 #include "sample_writer.h"
 #include "sim_options.h"
 #include "simulator.h"
@@ -52,12 +54,33 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    if (options.exitWithParent) {
+        // The kernel sends SIGTERM when the parent dies, even by kill -9; a
+        // parent that died before this line has already left us to init.
+        const pid_t parent = ::getppid();
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent || parent == 1) return 0;
+    }
 
-    Simulator simulator(options);
-    if (const std::string error = simulator.Start(); !error.empty()) {
-        std::fprintf(stderr, "kavrel-sim: %s\n", error.c_str());
+    const bool freshDir = options.dir.empty();
+    const std::string dirError =
+        freshDir ? MakeFreshPrivateDir(options.dir) : PreparePrivateDir(options.dir);
+    if (!dirError.empty()) {
+        std::fprintf(stderr, "kavrel-sim: %s\n", dirError.c_str());
         return 1;
     }
-    simulator.Run(signalPipe[0]);
-    return 0;
+    int status = 0;
+    {
+        Simulator simulator(options);
+        if (const std::string error = simulator.Start(); !error.empty()) {
+            std::fprintf(stderr, "kavrel-sim: %s\n", error.c_str());
+            status = 1;
+        } else {
+            simulator.Run(signalPipe[0]);
+        }
+    }
+    // The links and the socket are gone with the simulator; a folder made
+    // for this run goes too.
+    if (freshDir || options.exitWithParent) ::rmdir(options.dir.c_str());
+    return status;
 }

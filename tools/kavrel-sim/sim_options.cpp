@@ -9,9 +9,13 @@ const char* const kSimUsage =
     "usage: kavrel-sim [options]\n"
     "Simulated sonar sensor, boot loader, GPS and event source on pseudo-terminals.\n"
     "  --dir DIR             links DIR/sonar, DIR/gps, DIR/events and socket DIR/control\n"
-    "                        (default $XDG_RUNTIME_DIR/kavrel-sim, else /tmp/kavrel-sim-$USER)\n"
+    "                        (default $XDG_RUNTIME_DIR/kavrel-sim, else a new private\n"
+    "                        folder /tmp/kavrel-sim-XXXXXX, removed at exit); the folder\n"
+    "                        must belong to this user and be closed to others (0700)\n"
     "  --seed N              seabed, noise and faults from this seed (default 1)\n"
     "  --boot                start in the boot loader\n"
+    "  --exit-with-parent    end when the program that started the simulator ends,\n"
+    "                        however it ends, and remove the folder\n"
     "  --gps-rate HZ         GPS fixes per second, 0 for none (default 1)\n"
     "  --rate-limit on|off   off: ping as fast as the sonar port takes it (default on)\n"
     "  --talker XX           talker of RMC, GGA, GLL, VTG (default GP)\n"
@@ -45,8 +49,9 @@ std::string DefaultSimDir() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         return std::string(runtime) + "/kavrel-sim";
     }
-    const char* user = std::getenv("USER");
-    return std::string("/tmp/kavrel-sim-") + (user && *user ? user : "user");
+    // No private runtime folder: a fixed name under /tmp could be made
+    // beforehand by another user, so the simulator makes a fresh one.
+    return {};
 }
 
 std::string ParseSimOptions(int argc, char** argv, SimOptions& o) {
@@ -61,6 +66,8 @@ std::string ParseSimOptions(int argc, char** argv, SimOptions& o) {
         double number = 0;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--exit-with-parent") {
+            o.exitWithParent = true;
         } else if (arg == "--boot") {
             o.boot = true;
         } else if (arg == "--dir") {

@@ -9,7 +9,7 @@
 namespace kavrel::sim {
 
 struct SimOptions {
-    std::string dir;  // where the links and the control socket live
+    std::string dir;  // where the links and the control socket live; empty: a fresh one
     std::uint64_t seed = 1;
     bool boot = false;      // start in the boot loader
     double gpsRate = 1.0;   // fixes per second; 0: GPS silent
@@ -18,6 +18,9 @@ struct SimOptions {
     std::string writeSample;  // --write-sample FILE: no ports, just the file
     int sampleSeconds = 60;
     bool help = false;
+    // Started by the program for one run: end with it, however it ends, and
+    // take the folder along.
+    bool exitWithParent = false;
 };
 
 extern const char* const kSimUsage;
@@ -25,7 +28,8 @@ extern const char* const kSimUsage;
 // Empty on success, else a one-line reason.
 std::string ParseSimOptions(int argc, char** argv, SimOptions& options);
 
-// $XDG_RUNTIME_DIR/kavrel-sim, else /tmp/kavrel-sim-$USER.
+// $XDG_RUNTIME_DIR/kavrel-sim; empty when there is no runtime folder, and
+// the simulator then makes a fresh private folder of its own.
 std::string DefaultSimDir();
 
 }  // namespace kavrel::sim

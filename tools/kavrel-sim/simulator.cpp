@@ -24,21 +24,6 @@ constexpr std::size_t kUnlimitedLowWater = 64 * 1024;
 // How often a port without a program is checked for one opening it.
 constexpr std::int64_t kClientCheckMs = 20;
 
-std::string MakeDirs(const std::string& dir) {
-    std::string path;
-    std::stringstream parts(dir);
-    std::string part;
-    if (!dir.empty() && dir[0] == '/') path = "/";
-    while (std::getline(parts, part, '/')) {
-        if (part.empty()) continue;
-        path += part + "/";
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-            return "cannot create " + path;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 Simulator::Simulator(const SimOptions& options)
@@ -62,7 +47,6 @@ std::int64_t Simulator::NowMs() const {
 }
 
 std::string Simulator::Start() {
-    if (std::string e = MakeDirs(options_.dir); !e.empty()) return e;
     for (PtyPort* p : {&sonar_, &gpsPort_, &events_}) {
         if (std::string e = p->Open(); !e.empty()) return e;
     }
