@@ -1,5 +1,9 @@
 #include "platform/comm_port.h"
 
+#include <sys/file.h>
+
+#include <QFileInfo>
+
 namespace kavrel {
 namespace {
 
@@ -54,7 +58,11 @@ int CCommPort::Open(const QString& deviceName, const PortSettings& settings) {
 
 int CCommPort::OpenDevice(bool reopening) {
     reopening_ = reopening;
-    port_.setPortName(deviceName_);
+    // The device itself, not the name it was given: the serial lock files go
+    // by name, and an adapter reached through a /dev/serial/by-id link must
+    // be locked against a program that opened it as /dev/ttyUSB0.
+    const QString device = QFileInfo(deviceName_).canonicalFilePath();
+    port_.setPortName(device.isEmpty() ? deviceName_ : device);
     overflow_ = InputOverflowGuard(settings_.inQueueSize);
     if (!port_.open(QIODevice::ReadWrite)) {
         Report(QString::asprintf("Unable to open serial port: %s <err: %ld>",
@@ -62,6 +70,16 @@ int CCommPort::OpenDevice(bool reopening) {
                                  static_cast<long>(port_.error())) +
                " (" + port_.errorString() + ")");
         port_.clearError();
+        reopening_ = false;
+        return kOpenFailed;
+    }
+    // Lock files can be missing (no writable lock folder) and root passes
+    // the terminal's exclusive mode, so the open device is also locked.
+    if (::flock(static_cast<int>(port_.handle()), LOCK_EX | LOCK_NB) != 0) {
+        port_.close();
+        port_.clearError();
+        Report(QStringLiteral("Unable to open serial port: %1 (another program is using it)")
+                   .arg(deviceName_));
         reopening_ = false;
         return kOpenFailed;
     }
