@@ -18,6 +18,9 @@ public:
     void Start();
     // The summary line: {"summary": {...}}.
     QByteArray Summary() const;
+    // Ends the run as the end of --duration does: playback stopped, pinging
+    // stopped (when this run started it), the summary printed.
+    void Stop() { BeginStop(); }
 
 signals:
     void Finished(int exitCode);

@@ -11,6 +11,7 @@
 #include "app/headless_runner.h"
 #include "app/kavrel_app.h"
 #include "app/simulator_launcher.h"
+#include "platform/termination_signals.h"
 #include "ui/main_window/main_frame.h"
 
 using namespace kavrel;
@@ -19,6 +20,8 @@ namespace {
 
 int RunHeadless(CKavrelApp& app) {
     HeadlessRunner runner(app);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Requested, &runner, &HeadlessRunner::Stop);
     int exitCode = 0;
     QObject::connect(&runner, &HeadlessRunner::Finished, [&exitCode](int code) {
         exitCode = code;
@@ -34,6 +37,12 @@ int RunHeadless(CKavrelApp& app) {
 
 int RunWindow(CKavrelApp& app, const AppOptions& options) {
     CMainFrame frame(app);
+    // A shutdown or Ctrl+C closes the window as Exit does, without asking.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Requested, &frame, [&frame] {
+        frame.close();
+        QCoreApplication::exit(0);
+    });
     frame.Start();
     frame.show();
     app.ApplyReplayOptions();
