@@ -18,10 +18,10 @@ SerialPortBox::SerialPortBox(const QString& current, const QStringList& ports, Q
     setCurrentIndex(count() > 0 ? 0 : -1);
 }
 
-QStringList SerialPortBox::SystemPorts() {
+QStringList SerialPortBox::SystemPorts(const QStringList& taken) {
     QStringList list;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        list.append(info.systemLocation());
+        if (!taken.contains(info.systemLocation())) list.append(info.systemLocation());
     }
     list.sort();
     return list;

@@ -18,8 +18,9 @@ public:
     // `ports`: the devices to offer, without those another link holds.
     SerialPortBox(const QString& current, const QStringList& ports, QWidget* parent = nullptr);
 
-    // The system's serial ports, by device path.
-    static QStringList SystemPorts();
+    // The system's serial ports, by device path, without those in `taken`
+    // (the devices other enabled links hold).
+    static QStringList SystemPorts(const QStringList& taken = {});
 
     // The chosen or typed device; empty when none.
     QString PortName() const;
