@@ -1,11 +1,8 @@
 #include "ui/dialogs/sonar_setup_dialog.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSerialPortInfo>
 
 namespace kavrel {
 
@@ -14,16 +11,7 @@ SonarSetupDialog::SonarSetupDialog(bool enabled, const QString& current, const Q
     : SetupDialog(QStringLiteral("Sonar Setup"), parent), listedAny_(!ports.isEmpty()) {
     enable_ = new QCheckBox(QStringLiteral("&Enable Serial IO"), this);
     enable_->setChecked(enabled);
-    port_ = new QComboBox(this);
-    port_->setEditable(true);
-    port_->setInsertPolicy(QComboBox::NoInsert);
-    port_->setMinimumContentsLength(24);
-    port_->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
-    if (!current.isEmpty()) port_->addItem(current);
-    for (const QString& p : ports) {
-        if (p != current) port_->addItem(p);
-    }
-    port_->setCurrentIndex(port_->count() > 0 ? 0 : -1);
+    port_ = new SerialPortBox(current, ports, this);
     hint_ = new QLabel(this);
     hint_->setStyleSheet(QStringLiteral("color: palette(mid);"));
 
@@ -36,21 +24,12 @@ SonarSetupDialog::SonarSetupDialog(bool enabled, const QString& current, const Q
     UpdateEnables();
 }
 
-QStringList SonarSetupDialog::SystemPorts() {
-    QStringList list;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        list.append(info.systemLocation());
-    }
-    list.sort();
-    return list;
-}
-
 bool SonarSetupDialog::SerialIoEnabled() const {
     return enable_->isChecked();
 }
 
 QString SonarSetupDialog::PortName() const {
-    return port_->currentText().trimmed();
+    return port_->PortName();
 }
 
 QString SonarSetupDialog::HintText() const {
@@ -66,14 +45,7 @@ void SonarSetupDialog::UpdateEnables() {
 }
 
 QString SonarSetupDialog::Validate() {
-    if (enable_->isChecked() && PortName().isEmpty()) {
-        port_->setFocus();
-        return QString::fromLatin1(kNoPortSelectedText);
-    }
-    for (QChar c : PortName()) {
-        if (c.unicode() < 0x20) return QStringLiteral("The port name holds a control character.");
-    }
-    return {};
+    return port_->Refusal(enable_->isChecked());
 }
 
 }  // namespace kavrel

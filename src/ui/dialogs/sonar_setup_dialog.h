@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include "ui/dialogs/serial_port_box.h"
 #include "ui/dialogs/setup_dialog.h"
 
 class QCheckBox;
@@ -14,7 +15,6 @@ class QLabel;
 
 namespace kavrel {
 
-inline constexpr char kNoPortSelectedText[] = "No COM Port has been selected!";
 inline constexpr char kNoMorePortsText[] = "No More Serial Ports Available";
 
 class SonarSetupDialog : public SetupDialog {
@@ -27,7 +27,7 @@ public:
                      QWidget* parent = nullptr);
 
     // The system's serial ports, by device path.
-    static QStringList SystemPorts();
+    static QStringList SystemPorts() { return SerialPortBox::SystemPorts(); }
 
     bool SerialIoEnabled() const;
     QString PortName() const;
@@ -42,7 +42,7 @@ private:
     void UpdateEnables();
 
     QCheckBox* enable_;
-    QComboBox* port_;
+    SerialPortBox* port_;
     QLabel* hint_;
     bool listedAny_;
 };
