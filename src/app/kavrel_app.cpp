@@ -113,10 +113,11 @@ void CKavrelApp::OpenPort(CCommPort& port, const SerialIoSettings& io,
     ps.stopBits = io.stopBits;
     ps.inQueueSize = inQueue;
     if (port.Open(QString::fromStdString(device), ps) == CCommPort::kOpenFailed) {
-        if (&port == &sensorPort_) {
-            emit Failure(QStringLiteral("Unable to open %1 in Sonar Port Config")
-                             .arg(QString::fromStdString(device)));
-        }
+        const char* config = &port == &sensorPort_ ? "Sonar Port Config"
+                             : &port == &nmeaPort_ ? "NMEA I/O Config"
+                                                   : "External Event Config";
+        emit Failure(QStringLiteral("Unable to open %1 in %2")
+                         .arg(QString::fromStdString(device), QString::fromLatin1(config)));
         emit Notice(QStringLiteral("%1 port %2 is not available; trying again every 2 s")
                         .arg(what, QString::fromStdString(device)));
         port.StartReopening();

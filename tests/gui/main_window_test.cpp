@@ -270,9 +270,7 @@ TEST_F(MainWindowTest, DisplayStyleIsKeptInTheSettingsForThePane) {
 }
 
 TEST_F(MainWindowTest, LaterCommandsStayDisabledAndTheWindowHasItsMinimum) {
-    for (MainCommand c : {MainCommand::kEventMark, MainCommand::kAnnotate,
-                          MainCommand::kTogglePrinting, MainCommand::kConfigureNmea,
-                          MainCommand::kConfigureEventing, MainCommand::kConfigurePrinter}) {
+    for (MainCommand c : {MainCommand::kTogglePrinting, MainCommand::kConfigurePrinter}) {
         for (QAction* a : frame->Actions(c)) EXPECT_FALSE(a->isEnabled()) << static_cast<int>(c);
     }
     EXPECT_EQ(frame->minimumSize(), QSize(400, 250));

@@ -11,12 +11,6 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
         case MainCommand::kOpenOrStopPlayback:
             // Replaying into a recording would mix a file into live data.
             return {!recording, false};
-        case MainCommand::kConfigureNmea:
-            return {c.nmeaSetupAvailable, false};
-        case MainCommand::kConfigureEventing:
-        case MainCommand::kEventMark:
-        case MainCommand::kAnnotate:
-            return {c.eventingAvailable, false};
         case MainCommand::kConfigurePrinter:
             return {c.printerSetupAvailable, false};
         case MainCommand::kStartPinging:
@@ -50,6 +44,10 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
             return {!playback, c.zoomMode == kZoomModeMarker};
         case MainCommand::kToggleRecording:
         case MainCommand::kConfigureSonarPort:
+        case MainCommand::kConfigureNmea:
+        case MainCommand::kConfigureEventing:
+        case MainCommand::kEventMark:
+        case MainCommand::kAnnotate:
         case MainCommand::kUserPreferences:
         case MainCommand::kAdvancedSetup:
         case MainCommand::kClutterSettings:

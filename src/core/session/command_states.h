@@ -70,8 +70,6 @@ struct CommandContext {
     bool printingEnabled = false;
     // Commands whose subsystem is not part of this build yet stay disabled
     // rather than offering something that does nothing.
-    bool eventingAvailable = false;
-    bool nmeaSetupAvailable = false;
     bool printerSetupAvailable = false;
 };
 

@@ -167,6 +167,9 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kToggleRecording, &CMainFrame::OnToggleRecording);
     on(MainCommand::kOpenOrStopPlayback, &CMainFrame::OnOpenOrStopPlayback);
     on(MainCommand::kConfigureSonarPort, &CMainFrame::OnSonarSetup);
+    on(MainCommand::kConfigureNmea, &CMainFrame::OnConfigureNmea);
+    on(MainCommand::kConfigureEventing, &CMainFrame::OnConfigureEventing);
+    on(MainCommand::kAnnotate, &CMainFrame::OnAnnotate);
     on(MainCommand::kUserPreferences, &CMainFrame::OnPreferences);
     on(MainCommand::kStartPinging, &CMainFrame::OnStartPinging);
     on(MainCommand::kStopPinging, &CMainFrame::OnStopPinging);

@@ -78,6 +78,9 @@ public slots:
     void OnToggleRecording();
     void OnOpenOrStopPlayback();
     void OnSonarSetup();
+    void OnConfigureNmea();
+    void OnConfigureEventing();
+    void OnAnnotate();
     void OnPreferences();
     void OnStartPinging();
     void OnStopPinging();

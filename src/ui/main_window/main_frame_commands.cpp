@@ -12,9 +12,13 @@
 #include "core/settings/serial_device_name.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
+#include "ui/dialogs/annotation_dialog.h"
 #include "ui/dialogs/clutter_settings_dialog.h"
+#include "ui/dialogs/configure_events_dialog.h"
+#include "ui/dialogs/nmea_interface_dialog.h"
 #include "ui/dialogs/preferences_dialog.h"
 #include "ui/dialogs/sensor_status_dialog.h"
+#include "ui/dialogs/serial_port_box.h"
 #include "ui/dialogs/sonar_setup_dialog.h"
 #include "ui/main_window/main_frame.h"
 
@@ -25,6 +29,19 @@ constexpr char kPlaybackFilter[] = "ZANT Files (*.znt);;All Files (*)";
 
 QString DeviceOf(const SerialIoSettings& io) {
     return QString::fromStdString(SerialDeviceName(io.portName, io.portIndex));
+}
+
+QString SonarDevice(const Settings& st) {
+    return QString::fromStdString(SerialDeviceName(st.sonarIo.portName, st.sonarIo.portIndex));
+}
+
+// The devices the other two links hold while they are enabled.
+QStringList Taken(const Settings& st, bool sonar, bool nmea, bool events) {
+    QStringList taken;
+    if (sonar && st.sonarIo.enableSerialIo) taken << SonarDevice(st);
+    if (nmea && st.navIo.port.enableSerialIo) taken << DeviceOf(st.navIo.port);
+    if (events && st.eventIo.enableSerialIo) taken << DeviceOf(st.eventIo);
+    return taken;
 }
 
 }  // namespace
@@ -163,15 +180,8 @@ bool CMainFrame::RunDialog(QDialog& dialog) {
 void CMainFrame::OnSonarSetup() {
     Settings& st = app_.settings();
     // Ports that the GPS or the event link hold are not offered.
-    QStringList taken;
-    if (st.navIo.port.enableSerialIo) taken << DeviceOf(st.navIo.port);
-    if (st.eventIo.enableSerialIo) taken << DeviceOf(st.eventIo);
-    QStringList ports;
-    for (const QString& p : SonarSetupDialog::SystemPorts()) {
-        if (!taken.contains(p)) ports << p;
-    }
-    const QString current =
-        QString::fromStdString(SerialDeviceName(st.sonarIo.portName, st.sonarIo.portIndex));
+    const QStringList ports = SerialPortBox::SystemPorts(Taken(st, false, true, true));
+    const QString current = SonarDevice(st);
     SonarSetupDialog dialog(st.sonarIo.enableSerialIo, current, ports, this);
     if (!RunDialog(dialog)) return;
     const bool enable = dialog.SerialIoEnabled();
@@ -189,6 +199,34 @@ void CMainFrame::OnSonarSetup() {
             QStringLiteral("Saved for the next run; this run keeps the sonar port it started with"),
             10000);
     }
+}
+
+void CMainFrame::OnConfigureNmea() {
+    Settings& st = app_.settings();
+    NmeaInterfaceDialog dialog(st.navIo, DeviceOf(st.navIo.port),
+                               SerialPortBox::SystemPorts(Taken(st, true, false, true)), this);
+    if (!RunDialog(dialog)) return;
+    st.navIo = dialog.Result();
+    app_.SaveSettings();
+    app_.OpenNmeaPort();
+}
+
+void CMainFrame::OnConfigureEventing() {
+    Settings& st = app_.settings();
+    ConfigureEventsDialog dialog(st.eventing, st.eventIo, DeviceOf(st.eventIo),
+                                 SerialPortBox::SystemPorts(Taken(st, true, true, false)),
+                                 app_.session().operatingState == OperatingState::kPlayback, this);
+    if (!RunDialog(dialog)) return;
+    st.eventing = dialog.Eventing();
+    st.eventIo = dialog.EventIo();
+    app_.SaveSettings();
+    app_.OpenEventPort();
+}
+
+void CMainFrame::OnAnnotate() {
+    AnnotationDialog dialog(this);
+    if (!RunDialog(dialog)) return;
+    app_.session().InsertTextRecord(dialog.Text().toStdString());
 }
 
 void CMainFrame::OnPreferences() {

@@ -48,11 +48,11 @@ const EnableRow kEnableTable[] = {
     {M::kSensorStatus, "SensorStatus", true, true, true},
     {M::kAbout, "About", true, true, true},
     {M::kExit, "Exit", true, true, true},
+    {M::kEventMark, "EventMark", true, true, true},
+    {M::kAnnotate, "Annotate", true, true, true},
+    {M::kConfigureEventing, "ConfigureEventing", true, true, true},
+    {M::kConfigureNmea, "ConfigureNmea", true, true, true},
     // Not built yet: disabled whatever the state.
-    {M::kEventMark, "EventMark", false, false, false},
-    {M::kAnnotate, "Annotate", false, false, false},
-    {M::kConfigureEventing, "ConfigureEventing", false, false, false},
-    {M::kConfigureNmea, "ConfigureNmea", false, false, false},
     {M::kConfigurePrinter, "ConfigurePrinter", false, false, false},
     // No printer opened at start-up.
     {M::kTogglePrinting, "TogglePrinting", false, false, false},
