@@ -11,6 +11,10 @@ namespace kavrel {
 namespace {
 
 constexpr int kStopReplyWaitMs = 1000;
+constexpr int kDiskCheckMs = 1000;
+// The exit status of a run whose recording failed (a full disk, a pulled
+// drive): the data of the rest of the run is not on disk.
+constexpr int kExitRecordingFailed = 3;
 
 void PrintLine(FILE* to, const QString& text) {
     std::fprintf(to, "%s\n", text.toUtf8().constData());
@@ -30,6 +34,23 @@ HeadlessRunner::HeadlessRunner(CKavrelApp& app, QObject* parent) : QObject(paren
             [](const QString& text) { PrintLine(stderr, "kavrel: " + text); });
     connect(&app_, &CKavrelApp::Notice, this,
             [](const QString& text) { PrintLine(stderr, "kavrel: " + text); });
+    connect(&app_, &CKavrelApp::RecordingFailed, this, [this](const QString& text) {
+        if (recordingError_.isEmpty()) recordingError_ = text;
+    });
+    diskTimer_.setInterval(kDiskCheckMs);
+    connect(&diskTimer_, &QTimer::timeout, this, &HeadlessRunner::CheckDiskSpace);
+}
+
+void HeadlessRunner::CheckDiskSpace() {
+    disk_.OnTimer();
+    if (!disk_.Alarm() || diskAlarmReported_) return;
+    diskAlarmReported_ = true;
+    const DiskSpace& d = disk_.LastMeasurement();
+    PrintLine(stderr, QStringLiteral("kavrel: Low disk space: %1 MB free in %2 (the alarm is "
+                                     "set at %3 MB)")
+                          .arg(d.freeBytes / kBytesPerMegabyte)
+                          .arg(QString::fromStdString(disk_.Folder()))
+                          .arg(disk_.ThresholdBytes() / kBytesPerMegabyte));
 }
 
 void HeadlessRunner::Start() {
@@ -48,6 +69,12 @@ void HeadlessRunner::Start() {
     if (o.record && !app_.StartRecording()) {
         Finish(2);
         return;
+    }
+    if (o.record) {
+        disk_.SetThresholdMB(app_.settings().configuration.minimumDiskSpaceAlarmThresholdMb);
+        disk_.SetFolder(app_.RecordingFolder().toStdString());
+        CheckDiskSpace();
+        diskTimer_.start();
     }
     if (o.startPinging) {
         // A sensor that has just been powered by the opening of its port
@@ -104,6 +131,8 @@ void HeadlessRunner::Finish(int exitCode) {
     durationTimer_.stop();
     stopWaitTimer_.stop();
     startFallbackTimer_.stop();
+    diskTimer_.stop();
+    if (exitCode == 0 && !recordingError_.isEmpty()) exitCode = kExitRecordingFailed;
     // The summary is taken before the shutdown restores any playback snapshot.
     const QByteArray summary = Summary();
     app_.Shutdown();
@@ -142,6 +171,7 @@ QByteArray HeadlessRunner::Summary() const {
     QJsonArray files;
     for (const auto& f : s.RecordFiles()) files.append(QString::fromStdString(f));
     o["recordFiles"] = files;
+    o["recordingError"] = recordingError_.isEmpty() ? QJsonValue() : QJsonValue(recordingError_);
     if (!app_.options().playFile.empty()) {
         // The counters above are the live ones, back in place after the
         // replay; what the replay itself delivered is here.

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/kavrel_app.h"
+#include "core/util/disk_space.h"
 
 namespace kavrel {
 
@@ -30,6 +31,7 @@ private:
     void StartPingingWhenReady();
     void WaitForStopReply();
     void Finish(int exitCode);
+    void CheckDiskSpace();
 
     CKavrelApp& app_;
     QTimer durationTimer_;
@@ -39,6 +41,12 @@ private:
     int count109AtStop_ = 0;
     qint64 stopRequestedAt_ = 0;
     bool finishing_ = false;
+    // The recording folder's disk, watched while recording as the window's
+    // disk monitor does; its alarm is printed once.
+    DiskSpaceMonitor disk_;
+    QTimer diskTimer_;
+    bool diskAlarmReported_ = false;
+    QString recordingError_;
 };
 
 }  // namespace kavrel

@@ -60,7 +60,12 @@ void CKavrelApp::Start() {
     session_->onRecordingFailed = [this](const std::string& message) {
         // Shown after the write that failed has returned, never inside it.
         QMetaObject::invokeMethod(
-            this, [this, m = Q(message)] { emit Failure(m); }, Qt::QueuedConnection);
+            this,
+            [this, m = Q(message)] {
+                emit Failure(m);
+                emit RecordingFailed(m);
+            },
+            Qt::QueuedConnection);
     };
     // A settings file named on the command line is created with defaults.
     lastSaved_ = session_->SettingsToSave();
@@ -215,6 +220,12 @@ bool CKavrelApp::StartRecording() {
 }
 
 void CKavrelApp::StopRecording() { session_->StopRecording(); }
+
+QString CKavrelApp::RecordingFolder() const {
+    return QString::fromStdString(options_.recordDir.empty()
+                                      ? settings_.configuration.dataLoggingPath
+                                      : EnsureTrailingSeparator(options_.recordDir));
+}
 
 void CKavrelApp::ApplyReplayOptions() {
     if (options_.fast && session_->PlaybackIntervalMs() != kFastPlaybackIntervalMs) {

@@ -58,6 +58,9 @@ public:
     bool ToggleRecording();
     bool StartRecording();
     void StopRecording();
+    // The folder recordings go to in this run (--record-dir, else the
+    // "Data Logging Path").
+    QString RecordingFolder() const;
     // Replays a record file; refusals and errors are reported.
     bool OpenPlayback(const QString& path);
     // The replay pace and looping asked for on the command line (--fast,
@@ -82,6 +85,8 @@ signals:
     // A failure the operator must know about: a message box in the window,
     // a line on stderr when headless.
     void Failure(const QString& message);
+    // Recording stopped because a write failed (also reported as a Failure).
+    void RecordingFailed(const QString& message);
     // A passing notice for the status line (a port lost or restored).
     void Notice(const QString& message);
     void SensorStateTextChanged(const QString& text);
