@@ -81,12 +81,16 @@ bool EventMarkServer::Listen(QString& error) {
     if (path.isEmpty()) return false;
 
     // A socket that answers belongs to a running program: leave it to that
-    // one. Only a socket left behind by a program that ended is removed.
+    // one. Only a socket that refuses (left behind by a program that ended)
+    // or none at all is replaced; one too busy to answer in time is alive.
     {
         QLocalSocket probe;
         probe.connectToServer(path);
-        if (probe.waitForConnected(kProbeTimeoutMs)) {
-            probe.abort();
+        const bool answered = probe.waitForConnected(kProbeTimeoutMs);
+        const QLocalSocket::LocalSocketError why = probe.error();
+        probe.abort();
+        if (answered || (why != QLocalSocket::ServerNotFoundError &&
+                         why != QLocalSocket::ConnectionRefusedError)) {
             error =
                 QStringLiteral("another Kavrel program already takes event marks on %1").arg(path);
             return false;
