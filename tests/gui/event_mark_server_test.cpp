@@ -81,15 +81,17 @@ TEST_F(EventMarkServerTest, SocketIsTheUsersAloneInTheRuntimeFolder) {
     EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << (st.st_mode & 0777);
 
     if (::geteuid() != 0) return;  // only root can try it as another user
+    // Everything the child needs is made before the fork: after it, only
+    // plain system calls.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, SocketFile().c_str(), sizeof address.sun_path - 1);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // As the unprivileged "nobody": the connect must be refused.
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, SocketFile().c_str(), sizeof address.sun_path - 1);
         const int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::_exit(rc == 0 ? 1 : (errno == EACCES ? 0 : 2));
     }
