@@ -34,6 +34,8 @@ The operator program of the Kavrel sub-bottom profiler.
   --loop                restart the replay at the end of the file
   --screenshot FILE     save a picture of the main window (with --quit-after)
   --quit-after S        quit after S seconds
+  --event-mark          make the running Kavrel program place an event mark,
+                        then exit (1 when no program is running)
   -d, /d                write the diagnostic log
   --help                this text
   --version             the program's version
@@ -87,6 +89,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         else if (a == "--screenshot") ok = value(o.screenshot);
         else if (a == "--quit-after") ok = seconds(o.quitAfter);
         else if (a == "--sim-program") ok = value(o.simulatorPath);
+        else if (a == "--event-mark") o.eventMark = true;
         else if (!a.empty() && a[0] == '-') {
             parsed.error = "unknown option " + a;
             ok = false;

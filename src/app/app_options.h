@@ -13,6 +13,7 @@ struct AppOptions {
     bool debug = false;     // "-d" or "/d": the diagnostic log
     bool headless = false;  // no windows: acquisition, recording, playback
     bool simulate = false;  // start kavrel-sim and use its ports for this run
+    bool eventMark = false;  // only ask the running program for an event mark
     std::string settingsFile;
     std::string sonarPort, nmeaPort, eventPort;
     bool startPinging = false;

@@ -11,12 +11,24 @@
 #include "app/headless_runner.h"
 #include "app/kavrel_app.h"
 #include "app/simulator_launcher.h"
+#include "platform/event_mark_server.h"
 #include "platform/termination_signals.h"
 #include "ui/main_window/main_frame.h"
 
 using namespace kavrel;
 
 namespace {
+
+// A client only: no settings, ports or windows of its own.
+int RequestMark(int argc, char** argv) {
+    QCoreApplication qapp(argc, argv);
+    QString error;
+    if (!RequestEventMark(error)) {
+        std::fprintf(stderr, "kavrel: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
 
 int RunHeadless(CKavrelApp& app) {
     HeadlessRunner runner(app);
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kVersionText);
         return 0;
     }
+    if (options.eventMark) return RequestMark(argc, argv);
 
     std::unique_ptr<QCoreApplication> qapp;
     if (options.headless) {

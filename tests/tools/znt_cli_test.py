@@ -134,6 +134,62 @@ def test_verify():
     expect_eq((rc, err.count("\n")), (2, 1), "verify unreadable")
 
 
+def sentence(body):
+    """A complete $PTLX sentence: body is what stands between '$' and '*'."""
+    checksum = 0
+    for b in body.encode("latin-1"):
+        checksum ^= b
+    return f"${body}*{checksum:02X}\r\n"
+
+
+def test_marks():
+    rc, out, err = run("marks", "--json", GOOD, FAULTS)
+    expect_eq((rc, err), (0, ""), "marks rc and stderr")
+    expect_eq(json_lines(out), [
+        {"file": GOOD, "n": 1, "offset": 1167, "time": "2004-10-12 10:30:07",
+         "lat": 41.5, "lon": -71.25, "text": "Buoy 3  port side"},
+        {"file": GOOD, "n": 2, "offset": 1218, "time": "2004-10-13 08:00:00",
+         "lat": 41.5, "lon": -71.25, "text": "say \"hi\" \\ \u0001 caf\u00e9"},
+        # The 152 with a bad checksum is left out; the cut last line counts.
+        {"file": FAULTS, "n": 1, "offset": 389, "time": "2004-10-12 10:30:07",
+         "lat": 41.5, "lon": -71.25, "text": "Buoy 3  port side"},
+    ], "marks good.znt faults.znt")
+
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "marks.znt")
+        bad_position = sentence("PTLX,151,01/02/24,10:00:02.00,10.0,20.0,0.0,0.0,")
+        bad_position = bad_position[:-4] + "00\r\n"
+        lines = [
+            sentence("PTLX,152,01/02/24,10:00:00,before any position,"),
+            sentence("PTLX,151,01/02/24,10:00:01.50,-33.25,151.125,90.0,4.5,"),
+            sentence("PTLX,152,01/02/24,10:00:01,first,"),
+            bad_position,
+            sentence("PTLX,152,01/02/24,10:00:03,still the first position,"),
+        ]
+        with open(path, "w", newline="") as f:
+            f.write("".join(lines))
+        rc, out, err = run("marks", "--json", path)
+        expect_eq((rc, err), (0, ""), "marks made file rc")
+        expect_eq([(m["n"], m["lat"], m["lon"], m["text"]) for m in json_lines(out)],
+                  [(1, None, None, "before any position"),
+                   (2, -33.25, 151.125, "first"),
+                   (3, -33.25, 151.125, "still the first position")], "marks positions")
+
+        rc, out, err = run("marks", path)
+        expect_eq(out.splitlines(), [
+            '2024-01-02 10:00:00  -  -  "before any position"',
+            '2024-01-02 10:00:01  -33.250000 151.125000  "first"',
+            '2024-01-02 10:00:03  -33.250000 151.125000  "still the first position"',
+        ], "marks readable")
+
+        # An unreadable file is reported; the others are still listed.
+        missing = os.path.join(tmp, "missing.znt")
+        rc, out, err = run("marks", missing, path)
+        expect_eq(rc, 2, "marks unreadable rc")
+        expect_eq(err, f"znt: {missing}: No such file or directory\n", "marks unreadable stderr")
+        expect_eq(out.splitlines()[-1][:19], "2024-01-02 10:00:03", "marks after unreadable")
+
+
 def test_usage():
     for args in ([], ["frobnicate"], ["info"], ["dump", GOOD, FAULTS], ["info", "--bogus", GOOD],
                  ["verify", "--json", GOOD]):
@@ -141,13 +197,14 @@ def test_usage():
         check(rc == 2 and out == "" and err.count("\n") == 1 and err.startswith("znt"),
               f"usage {args}: rc={rc} out={out!r} err={err!r}")
     rc, out, _ = run("--help")
-    check(rc == 0 and all(c in out for c in ("info", "dump", "verify")), "znt --help")
-    for cmd in ("info", "dump", "verify"):
+    check(rc == 0 and all(c in out for c in ("info", "dump", "verify", "marks")), "znt --help")
+    for cmd in ("info", "dump", "verify", "marks"):
         rc, out, _ = run(cmd, "--help")
         check(rc == 0 and out.startswith(f"usage: znt {cmd}"), f"znt {cmd} --help")
 
 
-{"info": test_info, "dump": test_dump, "verify": test_verify, "usage": test_usage}[GROUP]()
+{"info": test_info, "dump": test_dump, "verify": test_verify, "marks": test_marks,
+ "usage": test_usage}[GROUP]()
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)

@@ -33,5 +33,6 @@ struct Command {
 extern const Command kInfoCommand;
 extern const Command kDumpCommand;
 extern const Command kVerifyCommand;
+extern const Command kMarksCommand;
 
 }  // namespace kavrel::znt

@@ -36,18 +36,29 @@ void EventByteFramer::Feed(std::string_view bytes) {
             markAt_ = clock_.TickMs();
             continue;
         }
+        if (state_ == State::kSkipping) {
+            if (byte == kTextEndByte) {
+                state_ = State::kIdle;
+            } else if (!truncated_) {
+                truncated_ = true;
+                ++statistics_.textsTruncated;
+            }
+            continue;
+        }
         if (state_ != State::kInText || byte == kTextStartByte) continue;
         if (byte == kTextEndByte) {
             state_ = State::kIdle;
-            if (truncated_) ++statistics_.textsTruncated;
             Deliver(text_);
             continue;
         }
-        // Keep the beginning of an overlong text: it names the event.
-        if (text_.size() < kMaxTextLength) {
-            text_.push_back(byte);
-        } else {
-            truncated_ = true;
+        text_.push_back(byte);
+        if (text_.size() == kMaxTextLength) {
+            // Delivered now, not at a 0x04 that may never come; the name of
+            // the event is at its beginning.
+            ++statistics_.textsUnclosed;
+            state_ = State::kSkipping;
+            truncated_ = false;
+            Deliver(text_);
         }
     }
 }
@@ -59,6 +70,16 @@ void EventByteFramer::Poll() {
 }
 
 void EventByteFramer::Deliver(std::string_view text) {
+    const std::int64_t now = clock_.TickMs();
+    if (marksInWindow_ == 0 || now - rateWindowStart_ >= 1000 || now < rateWindowStart_) {
+        rateWindowStart_ = now;
+        marksInWindow_ = 0;
+    }
+    if (marksInWindow_ >= kMaxMarksPerSecond) {
+        ++statistics_.marksOverRate;
+        return;
+    }
+    ++marksInWindow_;
     ++statistics_.marksDelivered;
     sink_.OnExternalEvent(text);
 }

@@ -6,6 +6,17 @@
 // Other bytes outside a text are ignored. A 0x06 inside a text abandons it
 // and starts over: its 0x04 was lost.
 //
+// A text is at most 255 bytes. One whose 0x04 has not come by then is
+// delivered as those 255 bytes at once, so the mark is not lost when its end
+// never comes; the bytes that follow it, up to its 0x04, are dropped (one
+// framed text gives one mark, and a sender that never closes its text cannot
+// turn the port into a stream of marks).
+//
+// An event source that sends marks faster than kMaxMarksPerSecond (a 0x06
+// storm from a faulty box or a wrong baud rate) would bury the echogram and
+// the record file in blank marks; the marks beyond that rate are dropped and
+// counted.
+//
 // The byte after 0x06 decides between the two, and it may come in the next
 // read. So a 0x06 at the end of a chunk waits for that byte up to
 // kFollowerWaitMs; the owner calls Poll on its 100 ms timer to turn a 0x06
@@ -24,6 +35,8 @@ namespace kavrel {
 struct EventInputStatistics {
     std::int64_t marksDelivered = 0;
     std::int64_t textsTruncated = 0;  // longer than kMaxTextLength
+    std::int64_t textsUnclosed = 0;   // delivered at kMaxTextLength, before any 0x04
+    std::int64_t marksOverRate = 0;   // dropped beyond kMaxMarksPerSecond
     std::int64_t textsAbandoned = 0;  // a new 0x06 came before the 0x04
     std::int64_t bytesDroppedInPlayback = 0;
 };
@@ -35,6 +48,7 @@ public:
     static constexpr char kTextEndByte = 0x04;
     static constexpr std::size_t kMaxTextLength = 255;
     static constexpr std::int64_t kFollowerWaitMs = 100;
+    static constexpr int kMaxMarksPerSecond = 10;
     static constexpr std::string_view kBlankText = " ";
 
     // In playback the port's bytes are read and thrown away: marks would
@@ -47,7 +61,9 @@ public:
     const EventInputStatistics& Statistics() const { return statistics_; }
 
 private:
-    enum class State { kIdle, kAfterMark, kInText };
+    // kSkipping: a text was delivered at its length limit; the rest of it,
+    // up to its 0x04, is dropped.
+    enum class State { kIdle, kAfterMark, kInText, kSkipping };
 
     bool IsPlayback() const { return isPlayback_ && isPlayback_(); }
     void Deliver(std::string_view text);
@@ -59,6 +75,8 @@ private:
     std::int64_t markAt_ = 0;
     std::string text_;
     bool truncated_ = false;
+    std::int64_t rateWindowStart_ = 0;
+    int marksInWindow_ = 0;
     EventInputStatistics statistics_;
 };
 

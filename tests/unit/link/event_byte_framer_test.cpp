@@ -65,6 +65,20 @@ TEST_F(EventByteFramerTest, FramesMarksAndTexts) {
         {"overlong text keeps its beginning",
          {"\x06\x01" + longText + "\x04"},
          {std::string(EventByteFramer::kMaxTextLength, 't')}},
+        {"text of exactly the longest length",
+         {"\x06\x01" + longText.substr(0, 255), "\x04"},
+         {std::string(255, 't')}},
+        {"unclosed text delivered at the longest length, without waiting for its end",
+         {"\x06\x01" + longText},
+         {std::string(255, 't')}},
+        {"rest of a cut text dropped up to its end",
+         {"\x06\x01" + longText, "more\x04",
+          "after\x06\x01"
+          "next\x04"},
+         {std::string(255, 't'), "next"}},
+        {"mark inside the rest of a cut text starts a new mark",
+         {"\x06\x01" + longText + "\x06\x01" + "new\x04"},
+         {std::string(255, 't'), "new"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +115,51 @@ TEST_F(EventByteFramerTest, CountsTruncatedAndAbandonedTexts) {
         "whole\x04");
     EXPECT_EQ(framer.Statistics().textsTruncated, 1);
     EXPECT_EQ(framer.Statistics().textsAbandoned, 1);
+    EXPECT_EQ(framer.Statistics().textsUnclosed, 1);
     EXPECT_EQ(framer.Statistics().marksDelivered, 2);
+}
+
+TEST_F(EventByteFramerTest, MarkStormIsHeldToTheMarkRate) {
+    // 0x06 after 0x06 after 0x06 ... at 38400 baud: about four bytes a
+    // millisecond, each one a blank mark.
+    constexpr int kMarks = 100000;
+    const std::string storm(400, '\x06');
+    for (int sent = 0; sent < kMarks; sent += 400) {
+        framer.Feed(storm);
+        clock.tick += 100;
+    }
+    framer.Poll();
+    const auto& stats = framer.Statistics();
+    const std::int64_t seconds = clock.tick / 1000 + 1;
+    EXPECT_LE(stats.marksDelivered, seconds * EventByteFramer::kMaxMarksPerSecond);
+    EXPECT_EQ(stats.marksDelivered + stats.marksOverRate, kMarks);
+    EXPECT_EQ(static_cast<std::int64_t>(sink.texts.size()), stats.marksDelivered);
+
+    // Once the storm is over, marks go through again.
+    clock.tick += 1000;
+    sink.texts.clear();
+    framer.Feed(
+        "\x06\x01"
+        "after\x04");
+    EXPECT_EQ(sink.texts, Strings{"after"});
+}
+
+TEST_F(EventByteFramerTest, FloodOfRandomBytesKeepsTextsWithinTheirLength) {
+    std::uint32_t seed = 12345;
+    std::string chunk(4096, '\0');
+    for (int n = 0; n < 256; ++n) {  // 1 MiB
+        for (char& c : chunk) {
+            seed = seed * 1664525u + 1013904223u;
+            // Mostly text, with the framing bytes common enough to matter.
+            const std::uint32_t r = seed >> 24;
+            c = r < 8 ? static_cast<char>(r % 8) : static_cast<char>(r);
+        }
+        framer.Feed(chunk);
+        clock.tick += 1000;
+    }
+    ASSERT_FALSE(sink.texts.empty());
+    for (const auto& text : sink.texts) EXPECT_LE(text.size(), EventByteFramer::kMaxTextLength);
+    EXPECT_LE(framer.Statistics().marksDelivered, 256 * EventByteFramer::kMaxMarksPerSecond);
 }
 
 TEST_F(EventByteFramerTest, PlaybackDropsInputAndPendingFraming) {
