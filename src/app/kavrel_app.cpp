@@ -25,6 +25,8 @@ CKavrelApp::CKavrelApp(AppOptions options, QObject* parent)
     serviceTimer_.setInterval(kServicePeriodMs);
     connect(&serviceTimer_, &QTimer::timeout, this, [this] {
         session_->ServiceTick();
+        // Periodic event marks fall on clock boundaries while recording.
+        if (session_->PeriodicEventCheck()) emit EventMarkMade();
         if (!(session_->SettingsToSave() == lastSaved_)) SaveSettings();
     });
     playbackTimer_.setSingleShot(true);
@@ -84,6 +86,13 @@ void CKavrelApp::Start() {
     OpenSensorPort();
     OpenNmeaPort();
     OpenEventPort();
+    // Other programs (and `kavrel --event-mark`) ask for marks here.
+    connect(&eventMarkServer_, &EventMarkServer::MarkRequested, this, &CKavrelApp::MakeEventMark,
+            Qt::UniqueConnection);
+    if (QString error; !eventMarkServer_.Listen(error)) {
+        emit Notice(QStringLiteral("Event marks from other programs are off: %1").arg(error));
+        log_.Write("Event mark socket: " + error.toStdString());
+    }
     session_->params.diagnosticValue = 1;
     serviceTimer_.start();
 }
@@ -155,9 +164,16 @@ void CKavrelApp::OpenEventPort() {
              QStringLiteral("Event"));
 }
 
+bool CKavrelApp::MakeEventMark() {
+    if (!session_ || !session_->MakeEventMark()) return false;
+    emit EventMarkMade();
+    return true;
+}
+
 void CKavrelApp::Shutdown() {
     if (!started_) return;
     started_ = false;
+    eventMarkServer_.Close();
     serviceTimer_.stop();
     playbackTimer_.stop();
     session_->StopPlayback();

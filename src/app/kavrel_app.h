@@ -14,6 +14,7 @@
 #include "core/util/clock.h"
 #include "core/util/diagnostic_log.h"
 #include "platform/comm_port.h"
+#include "platform/event_mark_server.h"
 #include "platform/kavrel_comm_port.h"
 #include "platform/qt_settings_store.h"
 
@@ -72,6 +73,11 @@ public:
     void OpenNmeaPort();
     void OpenEventPort();
 
+    // An event mark now (the toolbar, another program). False when the
+    // one-mark-per-2-seconds rule dropped it.
+    bool MakeEventMark();
+    const EventMarkServer& eventMarkServer() const { return eventMarkServer_; }
+
     // The firmware file a sensor update is offered from at start-up
     // ("KavrelFW.hex" beside the program); empty when there is none.
     QString FirmwareFile() const;
@@ -94,6 +100,9 @@ signals:
     // Playback has ended (end of file, stop, or error); the live values are back.
     void PlaybackEnded();
     void SettingsSaved();
+    // An event mark was made (by any source but the event port); the window
+    // beeps.
+    void EventMarkMade();
 
 private:
     void WirePort(CCommPort& port, const QString& what);
@@ -111,6 +120,7 @@ private:
     CCommPort nmeaPort_;
     CCommPort eventPort_;
     std::unique_ptr<KavrelSession> session_;
+    EventMarkServer eventMarkServer_;
     QTimer serviceTimer_;
     QTimer playbackTimer_;
     Settings lastSaved_;

@@ -19,7 +19,8 @@ KavrelSession::KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink&
       assembler_(sensorPort, sentenceInput_, clock, sensor.sensorState, sensor.count109,
                  [this] { return operatingState == OperatingState::kPlayback; }),
       nmeaAssembler_(nmeaInput_, [this] { return operatingState == OperatingState::kPlayback; }),
-      eventFramer_(*this, clock, [this] { return operatingState == OperatingState::kPlayback; }) {
+      eventFramer_(*this, clock, [this] { return operatingState == OperatingState::kPlayback; }),
+      eventMarker_(clock) {
     dispatcher_.SetRecordSink(*this);
     dispatcher_.SetCommandQueueSink(*this);
     recorder_.onWriteFailure = [this](const std::string& why) {
@@ -133,6 +134,31 @@ int KavrelSession::OnSensorSentence(std::string_view sentence) {
     const int result = dispatcher_.OnSensorSentence(sentence);
     NotifySensorState();
     return result;
+}
+
+bool KavrelSession::MakeEventMark() {
+    EventMarkInputs in;
+    // The file the mark lands in: after an automatic split that is the
+    // numbered file, not the first one.
+    in.recordFile = playbackActive_        ? playbackPath_
+                    : recorder_.IsRecording() ? recorder_.ActiveFileName()
+                                              : recorder_.BaseName();
+    in.nav = nav;
+    in.depth = sensor.depth;
+    in.range = sensor.range;
+    in.utcTime = settings_.configuration.timeReference == 1;
+    const std::optional<std::string> text = eventMarker_.MakeEventMark(settings_.eventing, in);
+    if (!text) return false;
+    InsertTextRecord(*text);
+    return true;
+}
+
+bool KavrelSession::PeriodicEventCheck() {
+    if (!eventMarker_.PeriodicMarkDue(settings_.eventing, IsRecording(),
+                                      operatingState == OperatingState::kPlayback)) {
+        return false;
+    }
+    return MakeEventMark();
 }
 
 void KavrelSession::ServiceTick() {

@@ -24,6 +24,7 @@
 #include "core/link/sensor_sentence_assembler.h"
 #include "core/link/sentence_sink.h"
 #include "core/link/serial_link.h"
+#include "core/nav/event_marker.h"
 #include "core/nav/nav_state.h"
 #include "core/record/playback_reader.h"
 #include "core/record/recorder.h"
@@ -115,6 +116,15 @@ public:
     void InsertTextRecord(std::string_view text);
     // Every 100 ms: the command queue's time-outs and the input time-outs.
     void ServiceTick();
+
+    // --- event marks -----------------------------------------------------
+    // Composes an event mark from the items ticked in "Eventing" and passes
+    // it on as a text record. False when the one-mark-per-2-seconds rule
+    // dropped it; the caller beeps on true.
+    bool MakeEventMark();
+    // The periodic check of the timers: makes a mark on the clock boundaries
+    // of the period while recording. True when a mark was made.
+    bool PeriodicEventCheck();
     // Where NMEA lines go (the NMEA parser); lines are counted until then.
     void SetNmeaLineSink(NmeaLineSink& sink) { nmeaSink_ = &sink; }
     const SensorInputStatistics& SensorInput() const { return assembler_.Statistics(); }
@@ -223,6 +233,7 @@ private:
     int intervalMs_ = kNormalPlaybackIntervalMs;
     std::uint64_t sentencesPlayed_ = 0;
     PlaybackStatistics played_;
+    EventMarker eventMarker_;
 };
 
 }  // namespace kavrel

@@ -91,6 +91,7 @@ CMainFrame::CMainFrame(CKavrelApp& app, QWidget* parent) : QMainWindow(parent), 
     connect(&app_, &CKavrelApp::Notice, this,
             [this](const QString& m) { statusBar()->showMessage(m, kNoticeMs); });
     connect(&app_, &CKavrelApp::SensorStateTextChanged, sensorStateLabel_, &QLabel::setText);
+    connect(&app_, &CKavrelApp::EventMarkMade, this, [] { QApplication::beep(); });
     connect(&app_, &CKavrelApp::OperatingStateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(&app_, &CKavrelApp::PlaybackEnded, this, [this] {
         UpdateCommandStates();
@@ -170,6 +171,9 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kConfigureNmea, &CMainFrame::OnConfigureNmea);
     on(MainCommand::kConfigureEventing, &CMainFrame::OnConfigureEventing);
     on(MainCommand::kAnnotate, &CMainFrame::OnAnnotate);
+    for (QAction* a : Actions(MainCommand::kEventMark)) {
+        connect(a, &QAction::triggered, &app_, &CKavrelApp::MakeEventMark);
+    }
     on(MainCommand::kUserPreferences, &CMainFrame::OnPreferences);
     on(MainCommand::kStartPinging, &CMainFrame::OnStartPinging);
     on(MainCommand::kStopPinging, &CMainFrame::OnStopPinging);
