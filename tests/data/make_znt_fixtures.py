@@ -81,9 +81,17 @@ def faults() -> bytes:
     ])
 
 
+def cut() -> bytes:
+    """A file whose last line stops mid-sentence, as when the recorder lost
+    power: the cut 152 has a later date, no checksum and no CR LF."""
+    return b"".join([HEADER[0], ping_111(123, 50, 35, bytes([0x77]) * 200), POSITION,
+                     ODD_TEXT[:40]])
+
+
 def main() -> None:
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    for name, data in (("good.znt", good()), ("faults.znt", faults())):
+    for name, data in (("good.znt", good()), ("faults.znt", faults()),
+                       ("cut.znt", cut())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

@@ -16,6 +16,7 @@
 
 #include "core/session/kavrel_session.h"
 #include "core/util/clock.h"
+#include "gui/wait_for.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
 #include "ui/dialogs/clutter_settings_dialog.h"
@@ -23,8 +24,6 @@
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/sonar_setup_dialog.h"
 #include "ui/dialogs/whole_number_field.h"
-
-#include "gui/wait_for.h"
 
 namespace kavrel {
 namespace {
@@ -80,6 +79,38 @@ TEST(SetupDialogs, OutOfRangeEntriesAreRefusedAndTheDialogStaysOpen) {
     advanced.ScaleIntervalField()->setText(QStringLiteral("199"));
     advanced.accept();
     EXPECT_EQ(advanced.ErrorText(), QStringLiteral("Enter a whole number from 200 to 5000."));
+}
+
+// A profile may hold values the dialogs would not offer. Opening a dialog and
+// pressing OK keeps them; only a value the operator types is checked.
+TEST(SetupDialogs, StoredValuesTheDialogsDoNotOfferAreKept) {
+    AdvancedSetupDialog advanced(20, 100);
+    advanced.accept();
+    ASSERT_EQ(advanced.result(), QDialog::Accepted) << advanced.ErrorText().toStdString();
+    EXPECT_EQ(advanced.MaxPingRate(), 20);
+    EXPECT_EQ(advanced.ScaleLineInterval(), 100);
+
+    ClutterSettingsDialog clutter(12);
+    clutter.accept();
+    ASSERT_EQ(clutter.result(), QDialog::Accepted);
+    EXPECT_EQ(clutter.Clutter(), 12);
+    clutter.setResult(QDialog::Rejected);
+    clutter.ClutterField()->setText(QStringLiteral("13"));  // typed: checked as ever
+    clutter.accept();
+    EXPECT_NE(clutter.result(), QDialog::Accepted);
+
+    ConfigurationSettings in = Settings().configuration;
+    in.dataLoggingPath = "/data/survey/";
+    in.enableAutomaticFileSize = true;
+    in.automaticFileSizeMb = 0;
+    in.timeReference = 2;
+    PreferencesDialog preferences(in);
+    EXPECT_EQ(preferences.SizeField()->text(), QStringLiteral("0"));
+    EXPECT_FALSE(preferences.LocalButton()->isChecked());
+    EXPECT_FALSE(preferences.UtcButton()->isChecked());
+    preferences.accept();
+    ASSERT_EQ(preferences.result(), QDialog::Accepted) << preferences.ErrorText().toStdString();
+    EXPECT_EQ(preferences.Values(), in);
 }
 
 class BrowsingPreferences : public PreferencesDialog {

@@ -12,6 +12,7 @@ import tempfile
 ZNT, DATA, GROUP = sys.argv[1], sys.argv[2], sys.argv[3]
 GOOD = os.path.join(DATA, "good.znt")
 FAULTS = os.path.join(DATA, "faults.znt")
+CUT = os.path.join(DATA, "cut.znt")
 failures = []
 
 
@@ -47,10 +48,24 @@ def test_info():
         "depth_min": 8.7, "depth_max": 12.3,
         "stray_bytes": 0, "overlong_bytes": 0, "last_line_cut": False}, "info good.znt")
     # by_id counts every sentence whatever its checksum; pings only good ones.
-    expect_eq(faults["by_id"], {"101": 1, "111": 1, "151": 1, "152": 2}, "faults by_id")
+    # The cut last 152 is not a sentence: playback never delivers it.
+    expect_eq(faults["by_id"], {"101": 1, "111": 1, "151": 1, "152": 1}, "faults by_id")
     expect_eq((faults["checksum_errors"], faults["pings"], faults["stray_bytes"],
                faults["last_line_cut"], faults["depth_min"]), (2, 0, 10, True, None),
               "faults summary")
+
+    # A last line cut mid-sentence (later date, no checksum, no CR LF) changes
+    # neither the counts, nor the checksum errors, nor the time span.
+    rc, out, _ = run("info", "--json", CUT)
+    cut = json.loads(out)
+    expect_eq({k: cut[k] for k in ("sentences", "by_id", "checksum_errors", "pings", "last_time",
+                                   "last_line_cut")},
+              {"sentences": 3, "by_id": {"101": 1, "111": 1, "151": 1}, "checksum_errors": 0,
+               "pings": 1, "last_time": "2004-10-12 10:30:05", "last_line_cut": True},
+              "info cut.znt")
+    rc, out, _ = run("info", CUT)
+    check(rc == 0 and "sentences        3\n" in out and "has no CR LF" in out,
+          f"info text cut: {out}")
 
     # An unreadable file is reported and the others are still summarised.
     with tempfile.TemporaryDirectory() as tmp:
@@ -113,6 +128,13 @@ def test_dump():
     check("decode" not in lines[1], "no decode after a bad checksum")
     expect_eq((lines[4].get("terminated"), lines[4]["text"]), (False, "Buoy 3  port side"),
               "cut last line")
+
+    # dump still lists the cut last line, last and marked.
+    rc, out, _ = run("dump", "--json", CUT)
+    lines = json_lines(out)
+    expect_eq([(d["id"], d.get("terminated"), d["checksum_ok"]) for d in lines],
+              [(101, None, True), (111, None, True), (151, None, True), (152, False, False)],
+              "dump cut.znt")
 
     rc, out, _ = run("dump", GOOD)
     check(rc == 0 and len(out.splitlines()) == 11 and "depth=12.3" in out, "dump text")

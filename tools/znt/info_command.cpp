@@ -38,8 +38,14 @@ public:
     explicit SummarySink(FileSummary& summary) : s_(summary) {}
 
     void OnSentence(const ScannedSentence& sentence) override {
+        // Playback hands on only sentences that end in CR LF, so a run from
+        // "$PTLX" to the end of the file is never delivered: it is reported as
+        // a cut last line and counts nowhere else.
+        if (!sentence.terminated) {
+            s_.lastLineCut = true;
+            return;
+        }
         ++s_.sentences;
-        if (!sentence.terminated) s_.lastLineCut = true;
         const int id = ExtractMessageId(sentence.bytes);
         // The usual ids are counted in a flat table; the map only gets the rest.
         if (id >= 0 && id < static_cast<int>(commonIds_.size())) {
@@ -222,7 +228,8 @@ const Command kInfoCommand{
     "A summary of each record file: size, sentences by message id (whatever their\n"
     "checksum), checksum errors, bytes outside any sentence, pings (111 with a good\n"
     "checksum that decode) with their depth span, and the time span of the position\n"
-    "and text records (151, 152).\n"
+    "and text records (151, 152). A last line without CR LF, which playback never\n"
+    "delivers, is left out of all of these and reported as cut.\n"
     "\n"
     "  --json   one JSON object per file and line, with the keys file, bytes,\n"
     "           sentences, by_id, checksum_errors, pings, first_time, last_time,\n"

@@ -49,7 +49,10 @@ ControlPanel::ControlPanel(const ControlPanelContext& context, ControlPanelEvent
 
 void ControlPanel::InitialUpdate() {
     const auto& config = ctx_.settings.configuration;
-    form_.paletteIndex = std::clamp(config.contrastPaletteIndex, 0, 4);
+    // Any index but the four stored tables draws the custom gradient, so
+    // that is what the box shows for it.
+    const int palette = config.contrastPaletteIndex;
+    form_.paletteIndex = palette >= 0 && palette < 4 ? palette : 4;
     form_.invert = config.contrastPaletteInvert;
     form_.units = ctx_.params.units;
     form_.milliseconds = ctx_.settings.sonarConfiguration.unitsScalar != 1.0;
@@ -223,7 +226,9 @@ void ControlPanel::UpdatePositionDisplay() {
         form_.longitudeText = kLongitudeNotAvailable;
     } else {
         const int format = ctx_.settings.navIo.positionFormat;
-        const int places = ctx_.settings.navIo.positionDecimalPlaces;
+        const int places =
+            clamp_.Clamp("Position Decimal Places", ctx_.settings.navIo.positionDecimalPlaces, 0,
+                         kMaxPositionDecimalPlaces);
         form_.latitudeText = FormatLatitude(nav.latitude * kDegreesToRadians, format, places);
         form_.longitudeText = FormatLongitude(nav.longitude * kDegreesToRadians, format, places);
     }
@@ -300,7 +305,8 @@ void ControlPanel::ShowStateAndTime() {
     form_.stateText = SensorStateText(state, ctx_.operatingState);
     form_.stateColours = StateLabelColours(state, ctx_.operatingState);
     if (InPlayback()) return;  // the time label shows the recorded time
-    const bool local = ctx_.settings.configuration.timeReference == 0;
+    // Only 1 means UTC, as for the time of the records.
+    const bool local = ctx_.settings.configuration.timeReference != 1;
     form_.timeText = FormatDateTime(local ? ctx_.clock.LocalNow() : ctx_.clock.UtcNow());
 }
 

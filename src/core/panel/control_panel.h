@@ -25,6 +25,7 @@
 #include "core/session/dispatch_sinks.h"
 #include "core/session/operating_state.h"
 #include "core/session/sensor_state.h"
+#include "core/settings/setting_clamp.h"
 #include "core/settings/settings.h"
 #include "core/util/clock.h"
 #include "core/util/diagnostic_log.h"
@@ -118,6 +119,7 @@ private:
 
     ControlPanelContext ctx_;
     ControlPanelEvents& events_;
+    SettingClamp clamp_{ctx_.log};
     ControlPanelForm form_;
     std::optional<std::int64_t> positionArrivalTick_;
     std::optional<std::int64_t> lastResendTick_;

@@ -262,7 +262,10 @@ int KavrelSession::StartRecording() {
     RecorderSettings rs;
     rs.folder = settings_.configuration.dataLoggingPath;
     rs.autoSplit = settings_.configuration.enableAutomaticFileSize;
-    rs.autoSizeMb = settings_.configuration.automaticFileSizeMb;
+    // A split size outside 1 to 100 MB would split on every sentence or
+    // never; the stored value stays as it is for the profile.
+    rs.autoSizeMb = clamp_.Clamp("Automatic File Size (MB)",
+                                 settings_.configuration.automaticFileSizeMb, 1, 100);
     if (recorder_.StartRecording(rs, {}) != Recorder::kStarted) return -1;
     sensor.pingCount = 0;
     SetOperatingState(OperatingState::kRecording);

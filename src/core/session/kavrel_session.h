@@ -35,6 +35,7 @@
 #include "core/session/sensor_commander.h"
 #include "core/session/sensor_dispatcher.h"
 #include "core/session/sensor_state.h"
+#include "core/settings/setting_clamp.h"
 #include "core/settings/settings.h"
 #include "core/util/clock.h"
 #include "core/util/diagnostic_log.h"
@@ -213,6 +214,7 @@ private:
     const Clock& clock_;
     DiagnosticLog& log_;
     Settings& settings_;
+    SettingClamp clamp_{log_};
     SensorCommander commander_;
     CommandQueue queue_;
     SensorDispatcher dispatcher_;

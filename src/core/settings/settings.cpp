@@ -2,10 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <optional>
-#include <span>
 #include <system_error>
 
 #include "core/settings/data_logging_path.h"
@@ -41,43 +39,17 @@ std::optional<int> ParseInt(std::string_view text) {
     return value;
 }
 
-// An integer key: any value inside [min, max] or listed in oneOf.
+// An integer key. Whatever whole number the profile holds is used as stored,
+// also one the editing dialog would not offer (a 115200 baud link, a range the
+// list lacks): the points of use that would be harmed by an odd value (an
+// index, a divisor, a size) bound it themselves. Only text that is no number
+// reads as the default.
 struct IntRule {
     int defaultValue;
-    int min = INT_MIN;
-    int max = INT_MAX;
-    std::span<const int> oneOf{};
 
-    bool Allows(int value) const {
-        if (value >= min && value <= max) {
-            return true;
-        }
-        for (const int allowed : oneOf) {
-            if (value == allowed) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::optional<int> Parse(std::string_view text) const {
-        const auto value = ParseInt(text);
-        if (!value || !Allows(*value)) {
-            return std::nullopt;
-        }
-        return value;
-    }
+    std::optional<int> Parse(std::string_view text) const { return ParseInt(text); }
     std::string Format(int value) const { return std::to_string(value); }
 };
-
-constexpr IntRule Any(int defaultValue) {
-    return IntRule{defaultValue};
-}
-constexpr IntRule Range(int defaultValue, int min, int max) {
-    return IntRule{defaultValue, min, max};
-}
-constexpr IntRule OneOf(int defaultValue, std::span<const int> values) {
-    return IntRule{defaultValue, 1, 0, values};  // empty range: only the listed values
-}
 
 // A boolean stored as an integer: any non-zero number is on, and it is
 // written back as 0 or 1.
@@ -96,17 +68,17 @@ struct BoolRule {
 
 // A real number stored as text with six decimals ("1.000000"), written and
 // read without the user's locale, so a decimal comma never enters the profile.
+// Any finite number is used as stored; "nan", "inf" and the like are no
+// numbers a profile can have been given and read as the default.
 struct RealRule {
     double defaultValue;
-    double min;  // exclusive
-    double max;  // inclusive
 
     std::optional<double> Parse(std::string_view text) const {
         text = Trim(text);
         double value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc{} || end != text.data() + text.size() || text.empty() ||
-            !std::isfinite(value) || value <= min || value > max) {
+            !std::isfinite(value)) {
             return std::nullopt;
         }
         return value;
@@ -158,18 +130,8 @@ struct TextRule {
 // ---------------------------------------------------------------------------
 // The key table. Every key of the profile is listed here once, with its
 // section, its exact name (the parenthesised legends are part of the name),
-// the field that holds it, its default and the values it may take. A stored
-// value outside those values reads as the default.
-
-constexpr std::array kBaudRates{4800, 9600, 19200, 38400};
-constexpr std::array kDataBits{7, 8};
-constexpr std::array kStopBits{0, 2};  // 0 one stop bit, 2 two
-constexpr std::array kZoomModes{0, 2, 3, 4};
-constexpr std::array kAutoGain{98};  // the "Auto" entry of the gain list
-
-constexpr int kMaxPortIndex = 255;
-constexpr int kMaxColor = 0xFFFFFF;
-constexpr double kMaxUnitsScalar = 1000.0;
+// the field that holds it and its default. The values the dialogs offer are
+// noted beside the fields in settings.h; they are not enforced here.
 
 constexpr std::string_view kDataLoggingPathKey = "Data Logging Path";
 
@@ -177,12 +139,12 @@ constexpr std::string_view kDataLoggingPathKey = "Data Logging Path";
 template <class Port, class Visit>
 void VisitSerialIo(std::string_view section, Port& port, Visit& visit) {
     visit(section, "Enable Serial IO", port.enableSerialIo, BoolRule{false});
-    visit(section, "Port Index", port.portIndex, Range(-1, -1, kMaxPortIndex));
+    visit(section, "Port Index", port.portIndex, IntRule{-1});
     visit(section, "Port Name", port.portName, TextRule{"", NoControlCharacters});
-    visit(section, "Baud Rate", port.baudRate, OneOf(4800, kBaudRates));
-    visit(section, "Data Bits", port.dataBits, OneOf(8, kDataBits));
-    visit(section, "Stop Bits", port.stopBits, OneOf(0, kStopBits));
-    visit(section, "Parity", port.parity, Range(0, 0, 2));
+    visit(section, "Baud Rate", port.baudRate, IntRule{4800});
+    visit(section, "Data Bits", port.dataBits, IntRule{8});
+    visit(section, "Stop Bits", port.stopBits, IntRule{0});
+    visit(section, "Parity", port.parity, IntRule{0});
 }
 
 // S is Settings or const Settings; visit(section, key, field, rule).
@@ -191,82 +153,77 @@ void ForEachKey(S& s, Visit&& visit) {
     {
         constexpr std::string_view k = kNavIoSection;
         auto& nav = s.navIo;
-        visit(k, "NMEA POS Sentence (0=RMC,1=GGA,2=GLL)", nav.posSentence, Range(0, 0, 2));
+        visit(k, "NMEA POS Sentence (0=RMC,1=GGA,2=GLL)", nav.posSentence, IntRule{0});
         // The legend says HDM, but the choices are RMC, HDT, VHW and VTG.
-        visit(k, "NMEA HDG Sentence (0=RMC,1=HDM,2=VHW)", nav.hdgSentence, Range(0, 0, 3));
+        visit(k, "NMEA HDG Sentence (0=RMC,1=HDM,2=VHW)", nav.hdgSentence, IntRule{0});
         VisitSerialIo(k, nav.port, visit);
-        visit(k, "Position Format", nav.positionFormat, Any(1));  // unknown layouts print radians
-        visit(k, "Position Decimal Places", nav.positionDecimalPlaces, Range(5, 0, 9));
+        visit(k, "Position Format", nav.positionFormat,
+              IntRule{1});  // unknown layouts print radians
+        visit(k, "Position Decimal Places", nav.positionDecimalPlaces, IntRule{5});
         visit(k, "Enable GPS Time Sync", nav.enableGpsTimeSync, BoolRule{false});
-        visit(k, "NMEA Depth Out", nav.nmeaDepthOut, Range(0, 0, 4));
+        visit(k, "NMEA Depth Out", nav.nmeaDepthOut, IntRule{0});
     }
     VisitSerialIo(kEventIoSection, s.eventIo, visit);
     {
         constexpr std::string_view k = kSonarIoSection;
         auto& sonar = s.sonarIo;
         visit(k, "Enable Serial IO", sonar.enableSerialIo, BoolRule{true});
-        visit(k, "Port Index", sonar.portIndex, Range(0, -1, kMaxPortIndex));
+        visit(k, "Port Index", sonar.portIndex, IntRule{0});
         visit(k, "Port Name", sonar.portName, TextRule{"", NoControlCharacters});
         visit(k, "bEnableGUIZoom", sonar.enableGuiZoom, BoolRule{false});
         visit(k, "bLockZoomToBottomTracker", sonar.lockZoomToBottomTracker, BoolRule{false});
-        // The mode command's fields are the sensor's codes; only those with
-        // known choices are checked.
-        visit(k, "103 ClutterSize", sonar.clutterSize, Range(0, 0, 9));
-        visit(k, "103 DisplaySize", sonar.displaySize, Any(0));
-        visit(k, "103 PingMode", sonar.pingMode, Any(1));
-        visit(k, "103 ZoomMode", sonar.zoomMode, OneOf(0, kZoomModes));
-        visit(k, "103 MarkerZoomDepth", sonar.markerZoomDepth, Any(0));
-        visit(k, "103 MagnificationFactor", sonar.magnificationFactor, Any(1));
+        visit(k, "103 ClutterSize", sonar.clutterSize, IntRule{0});
+        visit(k, "103 DisplaySize", sonar.displaySize, IntRule{0});
+        visit(k, "103 PingMode", sonar.pingMode, IntRule{1});
+        visit(k, "103 ZoomMode", sonar.zoomMode, IntRule{0});
+        visit(k, "103 MarkerZoomDepth", sonar.markerZoomDepth, IntRule{0});
+        visit(k, "103 MagnificationFactor", sonar.magnificationFactor, IntRule{1});
     }
     {
         constexpr std::string_view k = kSonarConfigurationSection;
         auto& config = s.sonarConfiguration;
-        visit(k, "104 Units", config.units, Range(0, 0, 1));
-        visit(k, "104 DepthRange", config.depthRange, Any(50));
+        visit(k, "104 Units", config.units, IntRule{0});
+        visit(k, "104 DepthRange", config.depthRange, IntRule{50});
         // The shift box takes digits only, below 151 m or 451 ft.
-        visit(k, "104 DepthOffset", config.depthOffset, Range(0, 0, 450));
-        IntRule lowGain = Range(35, 0, 75);
-        lowGain.oneOf = kAutoGain;
-        visit(k, "104 LowFreqGain", config.lowFreqGain, lowGain);
-        visit(k, "104 HighFreqGain", config.highFreqGain, Any(35));
-        visit(k, "Units Scalar", config.unitsScalar, RealRule{1.0, 0.0, kMaxUnitsScalar});
-        visit(k, "Max Ping Rate", config.maxPingRate, Range(10, 1, 10));
+        visit(k, "104 DepthOffset", config.depthOffset, IntRule{0});
+        visit(k, "104 LowFreqGain", config.lowFreqGain, IntRule{35});
+        visit(k, "104 HighFreqGain", config.highFreqGain, IntRule{35});
+        visit(k, "Units Scalar", config.unitsScalar, RealRule{1.0});
+        visit(k, "Max Ping Rate", config.maxPingRate, IntRule{10});
     }
     {
         constexpr std::string_view k = kConfigurationSection;
         auto& c = s.configuration;
-        visit(k, "Contrast Lower Clip", c.contrastLowerClip, Any(0));
-        visit(k, "Contrast Upper Clip", c.contrastUpperClip, Any(255));
-        // Indices above 4 build the custom palette; negative ones are refused.
-        visit(k, "Contrast Palette Index", c.contrastPaletteIndex, Range(0, 0, INT_MAX));
+        visit(k, "Contrast Lower Clip", c.contrastLowerClip, IntRule{0});
+        visit(k, "Contrast Upper Clip", c.contrastUpperClip, IntRule{255});
+        // Indices other than 0 to 3 build the custom palette.
+        visit(k, "Contrast Palette Index", c.contrastPaletteIndex, IntRule{0});
         visit(k, "Contrast Palette Invert", c.contrastPaletteInvert, BoolRule{false});
-        visit(k, "Custom Palette Start Color", c.customPaletteStartColor,
-              Range(65535, 0, kMaxColor));
-        visit(k, "Custom Palette End Color", c.customPaletteEndColor, Range(2763429, 0, kMaxColor));
+        visit(k, "Custom Palette Start Color", c.customPaletteStartColor, IntRule{65535});
+        visit(k, "Custom Palette End Color", c.customPaletteEndColor, IntRule{2763429});
         // Resolved against the program's and the user's folders at load.
         visit(k, kDataLoggingPathKey, c.dataLoggingPath,
               TextRule{"", UsableFolderOrEmpty, EnsureTrailingSeparator});
-        visit(k, "Automatic File Size (MB)", c.automaticFileSizeMb, Range(10, 1, 100));
+        visit(k, "Automatic File Size (MB)", c.automaticFileSizeMb, IntRule{10});
         visit(k, "Enable Automatic File Size", c.enableAutomaticFileSize, BoolRule{false});
         visit(k, "Minimum Disk Space Alarm Threshold (MB)", c.minimumDiskSpaceAlarmThresholdMb,
-              Range(10, 0, INT_MAX));
+              IntRule{10});
         visit(k, "Replay at end of File", c.replayAtEndOfFile, BoolRule{false});
-        visit(k, "Distance Units", c.distanceUnits, Any(0));
-        visit(k, "Time Reference (0=local, 1=UTC)", c.timeReference, Range(1, 0, 1));
-        visit(k, "Display Mode 0=raster;1=wiggle", c.displayMode, Range(0, 0, 1));
+        visit(k, "Distance Units", c.distanceUnits, IntRule{0});
+        visit(k, "Time Reference (0=local, 1=UTC)", c.timeReference, IntRule{1});
+        visit(k, "Display Mode 0=raster;1=wiggle", c.displayMode, IntRule{0});
     }
     {
         constexpr std::string_view k = kTrcSection;
         auto& trc = s.trc;
-        visit(k, "Thermal Printer Type", trc.thermalPrinterType, Range(0, 0, 2));
+        visit(k, "Thermal Printer Type", trc.thermalPrinterType, IntRule{0});
         visit(k, "Thermal Printer Enabled", trc.thermalPrinterEnabled, BoolRule{false});
         visit(k, "Thermal Printer Flip Raster", trc.flipRaster, BoolRule{false});
         visit(k, "Thermal Printer Relax Busy Line Monitor", trc.relaxBusyLineMonitor,
               BoolRule{true});
         visit(k, "Thermal Printer Invert Raster", trc.invertRaster, BoolRule{false});
-        visit(k, "Thermal Printer Raster Repeat", trc.rasterRepeat, Range(1, 1, 10));
-        visit(k, "Thermal Printer Scale Line Interval", trc.scaleLineInterval,
-              Range(2000, 200, 5000));
+        visit(k, "Thermal Printer Raster Repeat", trc.rasterRepeat, IntRule{1});
+        visit(k, "Thermal Printer Scale Line Interval", trc.scaleLineInterval, IntRule{2000});
         visit(k, "Thermal Printer Scale Lines", trc.scaleLines, BoolRule{true});
         visit(k, "Thermal Printer Print Text Transparently", trc.printTextTransparently,
               BoolRule{false});
@@ -282,9 +239,8 @@ void ForEachKey(S& s, Visit&& visit) {
         visit(k, "EventSpeed", e.eventSpeed, BoolRule{false});
         visit(k, "EventHeading", e.eventHeading, BoolRule{false});
         visit(k, "EventTime", e.eventTime, BoolRule{true});
-        // The period in seconds (minutes x 60) must fit an int.
-        visit(k, "EventMinutes", e.eventMinutes, Range(1, 0, INT_MAX / 60));
-        visit(k, "EventingModeIdx", e.eventingModeIdx, Range(0, 0, 1));
+        visit(k, "EventMinutes", e.eventMinutes, IntRule{1});
+        visit(k, "EventingModeIdx", e.eventingModeIdx, IntRule{0});
     }
 }
 

@@ -4,8 +4,10 @@
 // The key names, types and defaults are described once, in the key table of
 // settings.cpp, which drives the defaults, LoadSettings and SaveSettings. A
 // Settings object starts with the defaults of that table (the section structs
-// on their own are only zeroed); a key missing from the store, unparseable or
-// outside its allowed values reads as its default.
+// on their own are only zeroed); a key missing from the store or unparseable
+// reads as its default. A number outside the values its dialog offers (noted
+// beside the fields below) is kept as stored and written back unchanged; the
+// code that uses it as an index, divisor or size bounds it there.
 
 #include <functional>
 #include <string>
@@ -152,7 +154,7 @@ struct DataLoggingEnvironment {
     std::function<bool(const std::string&)> isWritable;  // TestFolderWritable when empty
 };
 
-// Reads every key; a missing or bad value gives the key's default. The data
+// Reads every key; a missing or unparseable value gives the key's default. The data
 // logging folder is then resolved with ResolveDataLoggingPath.
 Settings LoadSettings(const SettingsStore& store, const DataLoggingEnvironment& environment);
 

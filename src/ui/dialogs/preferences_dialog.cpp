@@ -45,7 +45,11 @@ PreferencesDialog::PreferencesDialog(const ConfigurationSettings& values, QWidge
     auto* timeRow = new QHBoxLayout(timeGroup);
     local_ = new QRadioButton(QStringLiteral("Display Local Time"), timeGroup);
     utc_ = new QRadioButton(QStringLiteral("Display UTC Time"), timeGroup);
-    (values.timeReference == 1 ? utc_ : local_)->setChecked(true);
+    // A stored reference other than 0 and 1 checks neither and is kept
+    // unless the operator picks one.
+    if (values.timeReference == 0 || values.timeReference == 1) {
+        (values.timeReference == 1 ? utc_ : local_)->setChecked(true);
+    }
     timeRow->addWidget(local_);
     timeRow->addWidget(utc_);
     timeRow->addStretch(1);
@@ -94,7 +98,7 @@ ConfigurationSettings PreferencesDialog::Values() const {
     out.dataLoggingPath = EnsureTrailingSeparator(folder_->text().trimmed().toStdString());
     out.enableAutomaticFileSize = autoSize_->isChecked();
     out.automaticFileSizeMb = size_->Value().value_or(values_.automaticFileSizeMb);
-    out.timeReference = utc_->isChecked() ? 1 : 0;
+    if (utc_->isChecked() || local_->isChecked()) out.timeReference = utc_->isChecked() ? 1 : 0;
     return out;
 }
 

@@ -32,6 +32,7 @@ public:
     QPushButton* BrowseButton() const { return browse_; }
     QCheckBox* AutoSizeBox() const { return autoSize_; }
     WholeNumberField* SizeField() const { return size_; }
+    QRadioButton* LocalButton() const { return local_; }
     QRadioButton* UtcButton() const { return utc_; }
 
 protected:

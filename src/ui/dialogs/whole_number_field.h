@@ -2,6 +2,9 @@
 // A text box for a whole number with limits. The dialogs check it on OK:
 // an entry outside the limits is refused with a message under the fields and
 // the dialog stays open, so a typo never reaches the sensor or the profile.
+// The value the box was opened with is always accepted, even outside the
+// limits: a stored value the dialog would not offer is kept as it is unless
+// the operator types another.
 
 #include <QLineEdit>
 #include <QString>
@@ -14,7 +17,8 @@ class WholeNumberField : public QLineEdit {
 public:
     WholeNumberField(int value, int minimum, int maximum, QWidget* parent = nullptr);
 
-    // The number when the text is one within the limits.
+    // The number when the text is one within the limits or the value the
+    // box was opened with.
     std::optional<int> Value() const;
     // "Enter a whole number from 1 to 10."
     QString RangeMessage() const;
@@ -22,6 +26,7 @@ public:
     int Maximum() const { return maximum_; }
 
 private:
+    int initial_;
     int minimum_;
     int maximum_;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/position_format.h"
+
 namespace kavrel {
 namespace {
 
@@ -449,6 +451,31 @@ TEST_F(ControlPanelTest, PaletteAndMillisecondChoicesAreStored) {
     EXPECT_EQ(settings.sonarConfiguration.unitsScalar, kMillisecondsPerMetre);
     Panel().SetMilliseconds(false);
     EXPECT_EQ(settings.sonarConfiguration.unitsScalar, 1.0);
+}
+
+// A profile may hold values the panel's controls do not offer. They are shown
+// as well as the controls can, used where that is safe, and never replaced.
+TEST_F(ControlPanelTest, StoredValuesOutsideTheOfferedChoicesAreShownAndKept) {
+    settings.navIo.positionFormat = 1;
+    settings.navIo.positionDecimalPlaces = 12;  // more than the text can hold
+    settings.configuration.timeReference = 2;
+    clock.local = {2024, 5, 6, 10, 0, 0, 0};
+    clock.utc = {2024, 5, 6, 8, 0, 0, 0};
+    nav.latitude = 41.5;
+    nav.longitude = -71.25;
+    for (const int palette : {-1, 7}) {
+        settings.configuration.contrastPaletteIndex = palette;
+        panel.reset();
+        EXPECT_EQ(Panel().Form().paletteIndex, 4) << palette;  // drawn as the custom gradient
+    }
+    Panel().UpdatePositionDisplay();
+    Panel().OnTimer();
+    EXPECT_EQ(Panel().Form().latitudeText,
+              FormatLatitude(41.5 * kDegreesToRadians, 1, kMaxPositionDecimalPlaces));
+    EXPECT_EQ(Panel().Form().timeText, "Mon May  6 10:00:00 2024");  // local, as the records
+    EXPECT_EQ(settings.navIo.positionDecimalPlaces, 12);
+    EXPECT_EQ(settings.configuration.timeReference, 2);
+    EXPECT_EQ(settings.configuration.contrastPaletteIndex, 7);
 }
 
 }  // namespace

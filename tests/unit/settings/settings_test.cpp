@@ -242,71 +242,85 @@ struct StoredCase {
     const char* section;
     const char* key;
     const char* stored;
-    const char* readsAs;  // nullptr: the key's default
+    const char* savedAs;  // nullptr: the key's default
 };
 
-// Values a hand-edited or damaged profile may hold. Bad ones must not reach
-// the program (they become port names, indices, divisors and periods).
-TEST(Settings, StoredValuesAreCheckedAgainstEachKeysRule) {
+// What a hand-edited profile, an older or another program may hold. A number
+// is used as stored even where the dialogs would not offer it, and the next
+// save writes it back unchanged; only text that is no number falls back to
+// the default (and a port name with control characters, which cannot name a
+// device).
+TEST(Settings, StoredValuesAreKeptAsStored) {
     const StoredCase cases[] = {
-        // unparseable
+        // no number where a number belongs
         {"Nav IO", "Baud Rate", "fast", nullptr},
         {"Nav IO", "Port Index", "", nullptr},
         {"Nav IO", "Port Index", "3x", nullptr},
-        {"Sonar Configuration", "104 DepthRange", "99999999999", nullptr},
+        {"Sonar Configuration", "104 DepthRange", "99999999999", nullptr},  // no int
         {"Sonar Configuration", "104 DepthRange", "1.5", nullptr},
         {"Eventing", "EventTime", "yes", nullptr},
-        // outside the allowed values
-        {"Nav IO", "Baud Rate", "1234", nullptr},
-        {"Nav IO", "Data Bits", "6", nullptr},
-        {"Event IO", "Stop Bits", "1", nullptr},
-        {"Event IO", "Parity", "3", nullptr},
-        {"Nav IO", "Port Index", "-2", nullptr},
-        {"Sonar IO", "Port Index", "256", nullptr},
-        {"Nav IO", "NMEA HDG Sentence (0=RMC,1=HDM,2=VHW)", "4", nullptr},
-        {"Nav IO", "Position Decimal Places", "10", nullptr},
-        {"Nav IO", "NMEA Depth Out", "5", nullptr},
-        {"Sonar IO", "103 ClutterSize", "10", nullptr},
-        {"Sonar IO", "103 ZoomMode", "1", nullptr},
-        {"Sonar Configuration", "104 Units", "2", nullptr},
-        {"Sonar Configuration", "104 DepthOffset", "451", nullptr},
-        {"Sonar Configuration", "104 LowFreqGain", "76", nullptr},
-        {"Sonar Configuration", "Max Ping Rate", "0", nullptr},
-        {"Sonar Configuration", "Units Scalar", "0", nullptr},
-        {"Sonar Configuration", "Units Scalar", "-1.0", nullptr},
         {"Sonar Configuration", "Units Scalar", "nan", nullptr},
+        {"Sonar Configuration", "Units Scalar", "inf", nullptr},
         {"Sonar Configuration", "Units Scalar", "1,346801", nullptr},
-        {"Configuration", "Contrast Palette Index", "-1", nullptr},
-        {"Configuration", "Custom Palette End Color", "16777216", nullptr},
-        {"Configuration", "Automatic File Size (MB)", "0", nullptr},
-        {"Configuration", "Automatic File Size (MB)", "101", nullptr},
-        {"Configuration", "Minimum Disk Space Alarm Threshold (MB)", "-5", nullptr},
-        {"Configuration", "Time Reference (0=local, 1=UTC)", "2", nullptr},
-        {"TRC", "Thermal Printer Type", "3", nullptr},
-        {"TRC", "Thermal Printer Raster Repeat", "11", nullptr},
-        {"TRC", "Thermal Printer Scale Line Interval", "199", nullptr},
-        {"Eventing", "EventMinutes", "-1", nullptr},
-        {"Eventing", "EventMinutes", "35791395", nullptr},  // x 60 would overflow
         {"Sonar IO", "Port Name", "/dev/ttyUSB0\n", nullptr},
-        // accepted, in the form they are written back
+        // outside what the dialogs offer: kept
+        {"Nav IO", "Baud Rate", "115200", "115200"},
+        {"Event IO", "Baud Rate", "2400", "2400"},
+        {"Nav IO", "Data Bits", "6", "6"},
+        {"Event IO", "Stop Bits", "1", "1"},
+        {"Event IO", "Parity", "3", "3"},
+        {"Nav IO", "Port Index", "-2", "-2"},
+        {"Sonar IO", "Port Index", "256", "256"},
+        {"Nav IO", "NMEA HDG Sentence (0=RMC,1=HDM,2=VHW)", "4", "4"},
+        {"Nav IO", "Position Decimal Places", "12", "12"},
+        {"Nav IO", "NMEA Depth Out", "5", "5"},
+        {"Sonar IO", "103 ClutterSize", "10", "10"},
+        {"Sonar IO", "103 ZoomMode", "1", "1"},
+        {"Sonar Configuration", "104 Units", "2", "2"},
+        {"Sonar Configuration", "104 DepthOffset", "451", "451"},
+        {"Sonar Configuration", "104 LowFreqGain", "76", "76"},
+        {"Sonar Configuration", "Max Ping Rate", "0", "0"},
+        {"Sonar Configuration", "Units Scalar", "0", "0.000000"},
+        {"Sonar Configuration", "Units Scalar", "-1.0", "-1.000000"},
+        {"Configuration", "Contrast Palette Index", "-1", "-1"},
+        {"Configuration", "Custom Palette End Color", "16777216", "16777216"},
+        {"Configuration", "Automatic File Size (MB)", "0", "0"},
+        {"Configuration", "Automatic File Size (MB)", "101", "101"},
+        {"Configuration", "Minimum Disk Space Alarm Threshold (MB)", "-5", "-5"},
+        {"Configuration", "Time Reference (0=local, 1=UTC)", "2", "2"},
+        {"TRC", "Thermal Printer Type", "3", "3"},
+        {"TRC", "Thermal Printer Raster Repeat", "11", "11"},
+        {"TRC", "Thermal Printer Scale Line Interval", "199", "199"},
+        {"Eventing", "EventMinutes", "-1", "-1"},
+        {"Eventing", "EventMinutes", "35791395", "35791395"},
+        // kept, in the form they are written back
         {"Nav IO", "Baud Rate", " 9600 ", "9600"},
         {"Nav IO", "Data Bits", "+7", "7"},
         {"Nav IO", "Enable Serial IO", "-1", "1"},
-        {"Sonar Configuration", "104 LowFreqGain", "98", "98"},
-        {"Sonar Configuration", "104 HighFreqGain", "-3", "-3"},
         {"Sonar Configuration", "Units Scalar", "1.3468013468", "1.346801"},
-        {"Configuration", "Contrast Palette Index", "7", "7"},  // builds the custom palette
-        {"Nav IO", "Position Format", "42", "42"},
         {"Event IO", "Port Name", "/dev/serial/by-id/usb-x if00", "/dev/serial/by-id/usb-x if00"},
     };
     for (const auto& c : cases) {
         MemorySettingsStore store;
         store.Write(c.section, c.key, c.stored);
-        const KeyTexts saved = Saved(LoadSettings(store, AllWritable()));
-        const std::string expected = c.readsAs ? c.readsAs : DefaultText(c.section, c.key);
+        const Settings loaded = LoadSettings(store, AllWritable());
+        const KeyTexts saved = Saved(loaded);
+        const std::string expected = c.savedAs ? c.savedAs : DefaultText(c.section, c.key);
         EXPECT_EQ(saved.at({c.section, c.key}), expected)
             << c.section << " / " << c.key << " stored as \"" << c.stored << "\"";
+        // Loading what was saved and saving again changes nothing more.
+        MemorySettingsStore again;
+        SaveSettings(loaded, again);
+        EXPECT_EQ(Saved(LoadSettings(again, AllWritable())), saved) << c.section << " / " << c.key;
     }
+
+    // The value read is the number stored, not a nearby offered one.
+    MemorySettingsStore store;
+    store.Write("Nav IO", "Baud Rate", "115200");
+    store.Write("Sonar Configuration", "Units Scalar", "-1.0");
+    const Settings loaded = LoadSettings(store, AllWritable());
+    EXPECT_EQ(loaded.navIo.port.baudRate, 115200);
+    EXPECT_EQ(loaded.sonarConfiguration.unitsScalar, -1.0);
 }
 
 }  // namespace
