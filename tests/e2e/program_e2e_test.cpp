@@ -531,3 +531,68 @@ TEST_F(ProgramE2eTest, RubbishOnTheSonarPortNeitherCrashesNorGrowsMemory) {
 
 }  // namespace
 }  // namespace kavrel::e2e
+
+namespace kavrel::e2e {
+namespace {
+
+// The text records (152) of the record files in `folder`, in file order.
+std::vector<std::string> TextRecordTexts(const std::string& folder) {
+    std::vector<fs::path> files;
+    for (const auto& f : fs::directory_iterator(folder)) files.push_back(f.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> texts;
+    for (const auto& f : files) {
+        for (const std::string& s : FileSentences(ReadWholeFile(f))) {
+            if (ExtractMessageId(s) == 152) texts.push_back(std::string(SentenceField(s, 4)));
+        }
+    }
+    return texts;
+}
+
+// A mark from the external event port and one asked for by another program
+// (`kavrel --event-mark`) both land in a headless recording as text records.
+TEST_F(ProgramE2eTest, EventPortAndOtherProgramsMarkAHeadlessRecording) {
+    std::ofstream(settingsFile, std::ios::app)
+        << "[Eventing]\nEventNumber=1\nEventLine=1\nEventTime=0\nEventFilename=0\n"
+           "EventPosition=0\nEventSpeed=0\nEventHeading=0\n";
+    StartSimulator();
+    StartProgram({"--sonar-port", simDir + "/sonar", "--event-port", simDir + "/events",
+                  "--start-pinging", "--record", "--duration", "8"});
+    ASSERT_TRUE(WaitFor([&] { return OutputHas("Sensor: Pinging"); }, 15s)) << program.Err();
+    ASSERT_TRUE(WaitFor([&] { return Control("status").find("events-client=1") != std::string::npos; },
+                        5s));
+    EXPECT_EQ(Control("event LINE 7, start"), "ok");
+
+    // A mark within 2 s of the program's start (or of another mark) is
+    // dropped by design, so the client asks until its mark is on disk.
+    int clients = 0;
+    const bool marked = WaitFor(
+        [&] {
+            ChildProcess client;
+            const std::string n = std::to_string(++clients);
+            EXPECT_TRUE(client.Start({KAVREL_BINARY, "--event-mark"},
+                                     {"XDG_RUNTIME_DIR=" + root + "/run"},
+                                     root + "/client" + n + ".out", root + "/client" + n + ".err"));
+            EXPECT_EQ(client.WaitExit(10s), 0) << client.Err();
+            return TextRecordTexts(root + "/rec").size() >= 2;
+        },
+        10s);
+    EXPECT_TRUE(marked);
+    ASSERT_EQ(program.WaitExit(30s), 0) << program.Err();
+    const std::vector<std::string> texts = TextRecordTexts(root + "/rec");
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], "LINE 7  start");  // the comma became a blank
+    EXPECT_TRUE(std::regex_match(texts[1], std::regex(" RNG: [0-9]+ Depth: [0-9]+\\.[0-9]{2}")))
+        << texts[1];
+
+    // With no program running the client says so and fails.
+    program.Kill();
+    ChildProcess lonely;
+    ASSERT_TRUE(lonely.Start({KAVREL_BINARY, "--event-mark"}, {"XDG_RUNTIME_DIR=" + root + "/run"},
+                             root + "/lonely.out", root + "/lonely.err"));
+    EXPECT_EQ(lonely.WaitExit(10s), 1);
+    EXPECT_NE(lonely.Err().find("No running Kavrel program"), std::string::npos) << lonely.Err();
+}
+
+}  // namespace
+}  // namespace kavrel::e2e

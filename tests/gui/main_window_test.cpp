@@ -24,9 +24,12 @@
 #include "gui/wait_for.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
+#include "ui/dialogs/annotation_dialog.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/whole_number_field.h"
 #include "ui/disk_monitor/disk_monitor.h"
+#include "ui/echogram/echogram_wnd.h"
+#include "ui/echogram/hf_view.h"
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/main_frame.h"
 
@@ -292,6 +295,37 @@ TEST_F(MainWindowTest, TheSplitterWidthIsRememberedAcrossRuns) {
     again->Start();
     again->show();
     EXPECT_EQ(again->Splitter()->sizes().value(0), width);
+}
+
+TEST_F(MainWindowTest, AnAnnotationIsDrawnOnTheEchogramAndRecorded) {
+    frame->resize(900, 600);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    A(MainCommand::kToggleRecording)->trigger();
+    ASSERT_TRUE(session().IsRecording());
+    frame->dialogHandler = [](QDialog& d) {
+        auto* box = qobject_cast<AnnotationDialog*>(&d);
+        if (box == nullptr) return false;
+        box->TextEdit()->setText(QStringLiteral("Buoy 3, port side"));
+        return true;
+    };
+    frame->Actions(MainCommand::kAnnotate).last()->trigger();  // the toolbar button
+
+    // Drawn down from the top along the newest columns of an echogram that
+    // has had no ping yet.
+    const CHFView* view = frame->findChild<CHFView*>();
+    ASSERT_NE(view, nullptr);
+    const EchogramRaster& raster = view->MainEchogram()->Raster();
+    ASSERT_GT(raster.Width(), 40);
+    int ink = 0;
+    for (int x = raster.Width() - 30; x < raster.Width() - 10; ++x) {
+        for (int y = 0; y < std::min(raster.Height(), 100); ++y) ink += raster.At(x, y) != 0;
+    }
+    EXPECT_GT(ink, 20);
+
+    A(MainCommand::kToggleRecording)->trigger();
+    const std::string bytes = TempDir::Read(session().RecordFiles().front());
+    EXPECT_NE(bytes.find(",Buoy 3  port side,*"), std::string::npos) << bytes;
 }
 
 }  // namespace
