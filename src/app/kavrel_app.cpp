@@ -58,6 +58,9 @@ void CKavrelApp::Start() {
         emit SensorStateTextChanged(Q(text));
     };
     session_->onOperatingStateChanged = [this] { emit OperatingStateChanged(); };
+    session_->onPingingResumed = [this] {
+        emit Notice(QStringLiteral("The sensor restarted while pinging; pinging resumed"));
+    };
     session_->onRecordFileSwitched = [this](const std::string&) { emit RecordFileSwitched(); };
     session_->onRecordingFailed = [this](const std::string& message) {
         // Shown after the write that failed has returned, never inside it.

@@ -169,10 +169,32 @@ void KavrelSession::ServiceTick() {
 }
 
 void KavrelSession::NotifySensorState() {
+    ResumePingingAfterRestart();
     const std::string_view text = SensorStateText();
     if (text == lastStateText_) return;
     lastStateText_ = std::string(text);
     if (onSensorStateText) onSensorStateText(text);
+}
+
+void KavrelSession::ResumePingingAfterRestart() {
+    // The sensor block holds replayed values during playback; the live
+    // sensor is looked at again once playback has ended.
+    if (operatingState == OperatingState::kPlayback) return;
+    const int state = sensor.sensorState;
+    if (state == lastSensorState_) return;
+    lastSensorState_ = state;
+    if (state == kSensorUnknown || state == kSensorPowerUp || state == kSensorInitializing) {
+        restartSeen_ = restartSeen_ || pingingWanted_;
+        return;
+    }
+    if (state != kSensorIdle || !restartSeen_) return;
+    restartSeen_ = false;
+    if (!pingingWanted_ || !settings_.sonarIo.resumePingingAfterRestart) return;
+    // Exactly what Start Pinging does: a restarted sensor has forgotten the
+    // configuration, so it is sent first.
+    log_.Write("The sensor restarted while pinging: pinging resumed");
+    StartPinging();
+    if (onPingingResumed) onPingingResumed();
 }
 
 void KavrelSession::SetOperatingState(OperatingState state) {
@@ -211,6 +233,7 @@ int KavrelSession::SendSensorCommand(int messageId) {
 
 void KavrelSession::StartPinging() {
     if (operatingState == OperatingState::kPlayback) return;
+    pingingWanted_ = true;
     // A sensor that has not answered a ping-rate command since start-up (or
     // since its boot loader ran) first gets the program's configuration.
     if (sensor.count109 == 0) {
@@ -221,6 +244,8 @@ void KavrelSession::StartPinging() {
 }
 
 void KavrelSession::StopPinging() {
+    pingingWanted_ = false;
+    restartSeen_ = false;
     queue_.QueueCommand(508, 109);
     sensor.stopRequested = true;
 }

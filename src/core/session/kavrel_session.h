@@ -178,6 +178,8 @@ public:
     // Automatic splitting moved the recording on to this file.
     std::function<void(const std::string& path)> onRecordFileSwitched;
     std::function<void()> onPlaybackLooped;  // the ping counter restarts
+    // The sensor restarted while pinging and has been started again.
+    std::function<void()> onPingingResumed;
 
 private:
     // RecordSink
@@ -209,6 +211,7 @@ private:
 
     void SetOperatingState(OperatingState state);
     void NotifySensorState();
+    void ResumePingingAfterRestart();
     void FinishPlayback();
 
     const Clock& clock_;
@@ -236,6 +239,12 @@ private:
     std::uint64_t sentencesPlayed_ = 0;
     PlaybackStatistics played_;
     EventMarker eventMarker_;
+    // The operator's last word on pinging (Start or Stop Pinging), and
+    // whether the sensor has restarted since: announced itself afresh or
+    // been lost.
+    bool pingingWanted_ = false;
+    bool restartSeen_ = false;
+    int lastSensorState_ = kSensorUnknown;
 };
 
 }  // namespace kavrel

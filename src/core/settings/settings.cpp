@@ -172,6 +172,8 @@ void ForEachKey(S& s, Visit&& visit) {
         visit(k, "Port Name", sonar.portName, TextRule{"", NoControlCharacters});
         visit(k, "bEnableGUIZoom", sonar.enableGuiZoom, BoolRule{false});
         visit(k, "bLockZoomToBottomTracker", sonar.lockZoomToBottomTracker, BoolRule{false});
+        visit(k, "Resume Pinging After Sensor Restart", sonar.resumePingingAfterRestart,
+              BoolRule{true});
         visit(k, "103 ClutterSize", sonar.clutterSize, IntRule{0});
         visit(k, "103 DisplaySize", sonar.displaySize, IntRule{0});
         visit(k, "103 PingMode", sonar.pingMode, IntRule{1});

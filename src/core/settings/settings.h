@@ -58,6 +58,9 @@ struct SonarIoSettings {
     std::string portName;
     bool enableGuiZoom{};
     bool lockZoomToBottomTracker{};
+    // A sensor that restarts (power cut, a lost link that comes back) while
+    // the program was pinging is started again once it is idle.
+    bool resumePingingAfterRestart{};
     // Fields of the mode command (102).
     int clutterSize{};  // 0..9
     int displaySize{};

@@ -76,7 +76,9 @@ TEST_F(SessionTest, StartPingingConfiguresTheSensorOnlyUntilA109HasBeenCounted) 
     AnswerLastCommand();
 
     // The sensor restarts and announces itself: it has lost the program's
-    // configuration, so the next start sends it again.
+    // configuration, so the next start sends it again. (Here the operator
+    // starts it; resuming by itself is off.)
+    settings.sonarIo.resumePingingAfterRestart = false;
     session.OnSensorSentence(Reply("$PTLX,101,!,HW1,FW2,"));
     AnswerLastCommand();  // 107
     port.writes.clear();
@@ -255,6 +257,82 @@ TEST_F(SessionTest, BytesFromThePortsReachTheDispatcher) {
     session.StopRecording();
     const std::string file = TempDir::Read(session.RecordFiles().back());
     EXPECT_NE(file.find("$PTLX,152,10/12/04,10:30:05,Buoy 3,*"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavrel
+
+namespace kavrel {
+namespace {
+
+// A sensor that restarts while pinging (a power cut, a link that comes back)
+// is configured and started again once it is idle, unless the operator had
+// stopped it or the setting is off.
+TEST(SessionResumeTest, ARestartedSensorResumesPingingOnlyWhenItWasPinging) {
+    const struct {
+        const char* name;
+        bool setting;
+        bool stoppedFirst;
+        bool linkLost;
+        bool resumes;
+    } cases[] = {
+        {"announces itself again", true, false, false, true},
+        {"link lost and back", true, false, true, true},
+        {"setting off", false, false, false, false},
+        {"operator had stopped it", true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        DiagnosticLog log(clock);
+        FakePort port;
+        Settings settings;
+        settings.sonarIo.resumePingingAfterRestart = c.setting;
+        KavrelSession s(clock, log, port, settings);
+        auto answer = [&] {
+            const int id = ExtractMessageId(port.writes.back());
+            s.OnSensorSentence(Reply("$PTLX," + std::to_string(id + 1) + ",A,"));
+            clock.tick += 100;
+            s.ServiceTick();
+        };
+        int resumed = 0;
+        s.onPingingResumed = [&] { ++resumed; };
+
+        s.StartPinging();
+        answer();  // 105
+        answer();  // 103
+        answer();  // 109
+        s.OnSensorSentence(Ping());
+        ASSERT_EQ(s.SensorStateText(), "Sensor: Pinging");
+        if (c.stoppedFirst) {
+            s.StopPinging();
+            answer();
+            ASSERT_EQ(s.SensorStateText(), "Sensor: Idle");
+        }
+
+        port.writes.clear();
+        if (c.linkLost) {
+            s.OnSensorLinkLost();
+            s.ResetSensorInput();
+            s.OnSensorBytes(Reply("$PTLX,101,!,HW1,FW2,"));
+        } else {
+            s.OnSensorSentence(Reply("$PTLX,101,!,HW1,FW2,"));
+        }
+        clock.tick += 100;
+        s.ServiceTick();
+        ASSERT_EQ(port.Ids(), (std::vector<int>{106}));
+        answer();  // 107: idle
+        if (!c.resumes) {
+            EXPECT_EQ(resumed, 0);
+            EXPECT_EQ(port.Ids(), (std::vector<int>{106}));
+            continue;
+        }
+        EXPECT_EQ(resumed, 1);
+        answer();  // 105
+        answer();  // 103
+        // The configuration went first, exactly as Start Pinging sends it.
+        EXPECT_EQ(port.Ids(), (std::vector<int>{106, 104, 102, 108}));
+    }
 }
 
 }  // namespace
