@@ -75,6 +75,14 @@ bool ParseDecimal(std::string_view field, double& value, bool allowSign) {
     return true;
 }
 
+bool IsPrintable(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 bool AllDigits(std::string_view text) {
     for (const char c : text) {
         if (!IsDigit(c)) return false;
@@ -154,6 +162,7 @@ void NmeaParser::SetSelection(const NmeaSelection& selection) {
 
 int NmeaParser::ParseNmeaLine(std::string_view line) {
     if (line.empty()) return kNmeaEmptyLine;
+    const bool printable = IsPrintable(line);
 
     // "$...*hh": the two digits must match, or nothing in the line is
     // trusted. The checksum is no part of the last field once checked.
@@ -168,6 +177,9 @@ int NmeaParser::ParseNmeaLine(std::string_view line) {
             line.remove_suffix(3);
         }
     }
+    // NMEA is printable ASCII. A NUL or a stray 8-bit byte is line noise,
+    // and a checksum cannot see a NUL: the line is not trusted.
+    if (!printable) return kNmeaRejected;
 
     // A device on the port asks whether the program is there; it expects
     // these six characters back, without a line end.

@@ -10,7 +10,8 @@
 // Input is a line as cut by the port's line assembly, without CR or LF. A
 // line that ends in "*hh" must carry the right checksum (XOR of the bytes
 // between '$' and '*', hex digits of either case); older instruments send
-// none, and a line without one is taken as it is.
+// none, and a line without one is taken as it is. A line with a byte outside
+// printable ASCII (a NUL, line noise) is rejected whole.
 
 #include <string_view>
 
@@ -24,7 +25,7 @@ namespace kavrel {
 // Results of ParseNmeaLine.
 inline constexpr int kNmeaAccepted = 0;  // the selected handler took the sentence
 inline constexpr int kNmeaEmptyLine = 1;
-inline constexpr int kNmeaRejected = 2;     // too few (or too many) fields, or a malformed line
+inline constexpr int kNmeaRejected = 2;     // too few (or too many) fields, or not printable
 inline constexpr int kNmeaBadChecksum = 3;  // "*hh" present and wrong: nothing changed
 inline constexpr int kNmeaNotSelected = 4;  // not an address field, or a type not selected
 

@@ -188,6 +188,16 @@ TEST(NmeaParserTest, ResultCodesOfLinesThatAreNotTaken) {
          {}},
         {"AIS", kRmcRmc, "!AIVDM,1,1,,A,15MgK45P3@G?fl0E`JbR0OwT0@MS,0*4E", kNmeaNotSelected, {}},
         {"comment line", kRmcRmc, "# Name: test, with, commas, in, it", kNmeaNotSelected, {}},
+        // XOR cannot see a NUL: the checksum still matches.
+        {"NUL inside a checked sentence",
+         kRmcRmc,
+         std::string("$GPRMC,123519,A,48\0"
+                     "07.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
+                     69),
+         kNmeaRejected,
+         {}},
+        {"8-bit byte", kGgaHdt, "$HEHDT,274.5,T\xB0", kNmeaRejected, {}},
+        {"control character", kGgaHdt, "$HEHDT,274.5\t,T", kNmeaRejected, {}},
         {"sentence joined onto a cut one",
          kGllVhw,
          "$GPGGA,030130$GPGLL,4916.45,N,12311.12,W",
