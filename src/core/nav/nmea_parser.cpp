@@ -75,14 +75,6 @@ bool ParseDecimal(std::string_view field, double& value, bool allowSign) {
     return true;
 }
 
-bool IsPrintable(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            return false;
-    }
-    return true;
-}
-
 bool AllDigits(std::string_view text) {
     for (const char c : text) {
         if (!IsDigit(c)) return false;
@@ -162,50 +154,67 @@ void NmeaParser::SetSelection(const NmeaSelection& selection) {
 
 int NmeaParser::ParseNmeaLine(std::string_view line) {
     if (line.empty()) return kNmeaEmptyLine;
-    const bool printable = IsPrintable(line);
 
     // "$...*hh": the two digits must match, or nothing in the line is
     // trusted. The checksum is no part of the last field once checked.
     const std::size_t size = line.size();
-    if (size >= 4 && line[0] == '$' && line[size - 3] == '*') {
-        const int high = HexValue(line[size - 2]);
-        const int low = HexValue(line[size - 1]);
-        if (high >= 0 && low >= 0) {
-            unsigned char sum = 0;
-            for (std::size_t i = 1; i < size - 3; ++i) sum ^= static_cast<unsigned char>(line[i]);
-            if (sum != high * 16 + low) return kNmeaBadChecksum;
-            line.remove_suffix(3);
-        }
-    }
+    const bool checked = size >= 4 && line[0] == '$' && line[size - 3] == '*' &&
+                         HexValue(line[size - 2]) >= 0 && HexValue(line[size - 1]) >= 0;
+    const std::size_t body = checked ? size - 3 : size;
     // NMEA is printable ASCII. A NUL or a stray 8-bit byte is line noise,
-    // and a checksum cannot see a NUL: the line is not trusted.
-    if (!printable) return kNmeaRejected;
+    // and a checksum cannot see a NUL: such a line is not trusted either.
+    // The commas are counted on the way, so that the many sentences nobody
+    // selected are turned away without being split.
+    unsigned char sum = 0;
+    unsigned char unprintable = 0;
+    std::size_t commas = 0;
+    for (std::size_t i = 0; i < body; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        sum ^= byte;
+        unprintable |= static_cast<unsigned char>(byte - 0x20u) > 0x5Eu;
+        commas += byte == ',';
+    }
+    sum ^= static_cast<unsigned char>(line[0]);  // the '$' is not summed
+    if (checked) {
+        if (sum != HexValue(line[size - 2]) * 16 + HexValue(line[size - 1])) {
+            return kNmeaBadChecksum;
+        }
+        line.remove_suffix(3);
+    }
+    if (unprintable != 0) return kNmeaRejected;
 
     // A device on the port asks whether the program is there; it expects
     // these six characters back, without a line end.
     if (output_ && line.find("DERARI") != std::string_view::npos) output_->WriteNmea("DERARI");
 
-    if (!fields_.Split(line)) return kNmeaRejected;
-    const std::string_view address = fields_.Field(1);
+    // What the splitter would refuse.
+    if (line.size() > FieldSplitter::kMaxLineLength || commas >= FieldSplitter::kMaxFields) {
+        return kNmeaRejected;
+    }
+    const std::string_view address = line.substr(0, line.find(','));
     // The talker (GP, GN, IN, ...) does not matter, only the sentence type.
     const std::string_view type = address.size() > 3 ? address.substr(3) : std::string_view{};
-    const int count = fields_.Count();
+    const std::size_t count = commas + 1;
     if (count < 5 && !(type == "HDT" && count >= 2)) return kNmeaRejected;
     if (address.size() < 5 || address[0] != '$') return kNmeaNotSelected;
 
-    if (type == "RMC")
-        return selection_.positionSentence == kPositionFromRmc ? ParseRmc() : kNmeaNotSelected;
-    if (type == "GGA")
-        return selection_.positionSentence == kPositionFromGga ? ParseGga() : kNmeaNotSelected;
-    if (type == "GLL")
-        return selection_.positionSentence == kPositionFromGll ? ParseGll() : kNmeaNotSelected;
-    if (type == "HDT")
-        return selection_.headingSentence == kHeadingFromHdt ? ParseHdt() : kNmeaNotSelected;
-    if (type == "VHW")
-        return selection_.headingSentence == kHeadingFromVhw ? ParseVhw() : kNmeaNotSelected;
-    if (type == "VTG")
-        return selection_.headingSentence == kHeadingFromVtg ? ParseVtg() : kNmeaNotSelected;
-    return kNmeaNotSelected;
+    int (NmeaParser::*handler)() = nullptr;
+    if (type == "RMC" && selection_.positionSentence == kPositionFromRmc) {
+        handler = &NmeaParser::ParseRmc;
+    } else if (type == "GGA" && selection_.positionSentence == kPositionFromGga) {
+        handler = &NmeaParser::ParseGga;
+    } else if (type == "GLL" && selection_.positionSentence == kPositionFromGll) {
+        handler = &NmeaParser::ParseGll;
+    } else if (type == "HDT" && selection_.headingSentence == kHeadingFromHdt) {
+        handler = &NmeaParser::ParseHdt;
+    } else if (type == "VHW" && selection_.headingSentence == kHeadingFromVhw) {
+        handler = &NmeaParser::ParseVhw;
+    } else if (type == "VTG" && selection_.headingSentence == kHeadingFromVtg) {
+        handler = &NmeaParser::ParseVtg;
+    }
+    if (handler == nullptr) return kNmeaNotSelected;
+    if (!fields_.Split(line)) return kNmeaRejected;
+    return (this->*handler)();
 }
 
 // $--RMC,time,status,lat,N/S,lon,E/W,speed,course,date,variation,E/W[,mode]
