@@ -65,6 +65,13 @@ public:
     void SetSelection(const NmeaSelection& selection);
     const NmeaSelection& Selection() const { return selection_; }
 
+    // One line: kNmeaAccepted when the selected handler took it (the display
+    // then shows the new nav state), otherwise why not. A handler takes what
+    // parses: an empty or malformed value keeps the last one. A line that
+    // holds "DERARI" anywhere is answered with "DERARI" on the port. With time
+    // sync on, an RMC whose date and time differ from the PC's UTC clock by
+    // more than a second asks for the clock to be set; after a refusal it
+    // does not ask again until SetSelection.
     int ParseNmeaLine(std::string_view line);
 
 private:

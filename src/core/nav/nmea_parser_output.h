@@ -18,11 +18,18 @@ public:
     virtual void WriteNmea(std::string_view /*bytes*/) {}
 
     // Sets the system clock to `utc`. Returns false with a reason for the
-    // operator when it could not (setting the clock needs privilege).
+    // operator when it could not (setting the clock needs privilege); the
+    // parser then stops asking, so the operator is told once
+    // (ClockNotSetMessage).
     virtual bool SetSystemClockUtc(const WallTime& /*utc*/, std::string& reason) {
         reason = "not supported";
         return false;
     }
 };
+
+// What the operator is told when the clock could not be set.
+inline std::string ClockNotSetMessage(std::string_view reason) {
+    return "System clock not set: " + std::string(reason);
+}
 
 }  // namespace kavrel

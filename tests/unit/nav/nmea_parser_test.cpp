@@ -499,6 +499,8 @@ TEST_F(ClockSyncTest, ARefusalIsNotAskedAgainUntilTheSelectionIsApplied) {
     ASSERT_EQ(Rmc("130000", "010624"), kNmeaAccepted);
     ASSERT_EQ(Rmc("130001", "010624"), kNmeaAccepted);
     EXPECT_EQ(output.clockRequests.size(), 1u);
+    EXPECT_EQ(ClockNotSetMessage("Operation not permitted"),
+              "System clock not set: Operation not permitted");
     parser.SetSelection(parser.Selection());
     ASSERT_EQ(Rmc("130002", "010624"), kNmeaAccepted);
     EXPECT_EQ(output.clockRequests.size(), 2u);
