@@ -1,8 +1,10 @@
 #include "core/nav/nmea_parser.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace kavrel {
 namespace {
@@ -72,6 +74,16 @@ bool ParseDecimal(std::string_view field, double& value, bool allowSign) {
         if (parsed.ec != std::errc{} || parsed.ptr != number.data() + number.size()) return false;
     }
     value = negative ? -result : result;
+    return true;
+}
+
+// A decimal number that a single-precision value can hold (heading and
+// speed are kept as such): forty digits of noise are no heading.
+bool ParseSingle(std::string_view field, double& value) {
+    double parsed = 0;
+    if (!ParseDecimal(field, parsed, true)) return false;
+    if (std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
+    value = parsed;
     return true;
 }
 
@@ -291,14 +303,14 @@ bool NmeaParser::TakePosition(int latitudeField, int longitudeField) {
 // fix sends ",," for course and speed, not zero.
 void NmeaParser::TakeHeading(int field) {
     double value = 0;
-    if (!ParseDecimal(fields_.Field(field), value, true)) return;
+    if (!ParseSingle(fields_.Field(field), value)) return;
     nav_.heading = static_cast<float>(value);
     nav_.hasHeading = true;
 }
 
 void NmeaParser::TakeSpeed(int field) {
     double value = 0;
-    if (!ParseDecimal(fields_.Field(field), value, true)) return;
+    if (!ParseSingle(fields_.Field(field), value)) return;
     nav_.speed = static_cast<float>(value);
     nav_.hasSpeed = true;
 }
