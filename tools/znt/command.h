@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kavrel::znt {
@@ -15,9 +16,12 @@ inline constexpr int kExitUsage = 2;   // bad usage, or a file that cannot be re
 
 struct Options {
     std::vector<std::string> flags;  // the flags given, as typed ("--json")
+    std::vector<std::pair<std::string, std::string>> values;  // ("--position", "gga")
     std::vector<std::string> files;
 
     bool Has(std::string_view flag) const;
+    // The value given last to an option that takes one, or `fallback`.
+    std::string_view Value(std::string_view option, std::string_view fallback) const;
 };
 
 struct Command {
@@ -28,11 +32,13 @@ struct Command {
     std::size_t minFiles;
     std::size_t maxFiles;
     int (*run)(const Options& options);
+    std::array<std::string_view, 2> valueOptions{};  // options followed by a value
 };
 
 extern const Command kInfoCommand;
 extern const Command kDumpCommand;
 extern const Command kVerifyCommand;
 extern const Command kMarksCommand;
+extern const Command kNmeaCommand;
 
 }  // namespace kavrel::znt

@@ -14,7 +14,7 @@ namespace {
 
 // Every command of the tool; a new one is one more entry here.
 const Command* const kCommands[] = {&kInfoCommand, &kDumpCommand, &kVerifyCommand, &kRenderCommand,
-                                    &kMarksCommand};
+                                    &kMarksCommand, &kNmeaCommand};
 
 constexpr std::string_view kUsage = "usage: znt <command> [options] FILE...";
 
@@ -46,7 +46,8 @@ int UsageError(std::string_view command, const std::string& reason) {
 int RunCommand(const Command& command, const std::vector<std::string>& args) {
     Options options;
     bool onlyFiles = false;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
             options.files.push_back(arg);
         } else if (arg == "--") {
@@ -57,6 +58,11 @@ int RunCommand(const Command& command, const std::vector<std::string>& args) {
         } else if (std::find(command.flags.begin(), command.flags.end(), arg) !=
                    command.flags.end()) {
             options.flags.push_back(arg);
+        } else if (std::find(command.valueOptions.begin(), command.valueOptions.end(), arg) !=
+                   command.valueOptions.end()) {
+            if (i + 1 == args.size())
+                return UsageError(command.name, "'" + arg + "' needs a value");
+            options.values.emplace_back(arg, args[++i]);
         } else {
             return UsageError(command.name, "unknown option '" + arg + "'");
         }

@@ -14,6 +14,14 @@ bool Options::Has(std::string_view flag) const {
     return false;
 }
 
+std::string_view Options::Value(std::string_view option, std::string_view fallback) const {
+    std::string_view value = fallback;
+    for (const auto& [name, given] : values) {
+        if (name == option) value = given;
+    }
+    return value;
+}
+
 std::string FormatWallTime(const WallTime& t) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
