@@ -63,6 +63,7 @@ const KeyTexts kFirstStartProfile = {
     {{"Sonar IO", "Port Name"}, ""},
     {{"Sonar IO", "bEnableGUIZoom"}, "0"},
     {{"Sonar IO", "bLockZoomToBottomTracker"}, "0"},
+    {{"Sonar IO", "Resume Pinging After Sensor Restart"}, "1"},
     {{"Sonar IO", "103 ClutterSize"}, "0"},
     {{"Sonar IO", "103 DisplaySize"}, "0"},
     {{"Sonar IO", "103 PingMode"}, "1"},
@@ -149,6 +150,7 @@ Settings EveryFieldChanged() {
     sonar.portName = "/dev/ttyACM0";
     sonar.enableGuiZoom = true;
     sonar.lockZoomToBottomTracker = true;
+    sonar.resumePingingAfterRestart = false;
     sonar.clutterSize = 9;
     sonar.displaySize = 2;
     sonar.pingMode = 3;
