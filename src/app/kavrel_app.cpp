@@ -7,6 +7,7 @@
 
 #include "core/settings/data_logging_path.h"
 #include "core/settings/serial_device_name.h"
+#include "platform/system_clock_setter.h"
 
 namespace kavrel {
 namespace {
@@ -58,6 +59,11 @@ void CKavrelApp::Start() {
         emit SensorStateTextChanged(Q(text));
     };
     session_->onOperatingStateChanged = [this] { emit OperatingStateChanged(); };
+    session_->SetNmeaPort(nmeaPort_);
+    session_->setSystemClock = [](const WallTime& utc, std::string& reason) {
+        return SetSystemClockUtc(utc, reason);
+    };
+    session_->onNotice = [this](const std::string& message) { emit Notice(Q(message)); };
     session_->onPingingResumed = [this] {
         emit Notice(QStringLiteral("The sensor restarted while pinging; pinging resumed"));
     };
@@ -160,6 +166,7 @@ void CKavrelApp::OpenNmeaPort() {
     OpenPort(nmeaPort_, settings_.navIo.port, options_.nmeaPort, kNmeaInputQueueBytes,
              QStringLiteral("NMEA"));
     session_->flags.nmeaPortEnabled = nmeaPort_.IsOpen() || nmeaPort_.ReopenPending();
+    session_->ApplyNmeaSettings();
 }
 
 void CKavrelApp::OpenEventPort() {

@@ -1,5 +1,7 @@
 #include "core/session/kavrel_session.h"
 
+#include <cstdlib>
+
 #include "core/protocol/position_record.h"
 #include "core/protocol/sentence.h"
 
@@ -20,9 +22,11 @@ KavrelSession::KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink&
                  [this] { return operatingState == OperatingState::kPlayback; }),
       nmeaAssembler_(nmeaInput_, [this] { return operatingState == OperatingState::kPlayback; }),
       eventFramer_(*this, clock, [this] { return operatingState == OperatingState::kPlayback; }),
+      nmeaParser_(nav, clock, this),
       eventMarker_(clock) {
     dispatcher_.SetRecordSink(*this);
     dispatcher_.SetCommandQueueSink(*this);
+    dispatcher_.SetDepthOutputSink(*this);
     recorder_.onWriteFailure = [this](const std::string& why) {
         SetOperatingState(OperatingState::kAcquisition);
         if (onRecordingFailed) onRecordingFailed("Recording stopped: " + why);
@@ -55,7 +59,7 @@ void KavrelSession::ApplySettingsToParameters() {
     params.maxPingRate = cfg.maxPingRate;
     flags.guiZoomOn = io.enableGuiZoom;
     flags.nmeaPortEnabled = settings_.navIo.port.enableSerialIo;
-    flags.nmeaDepthOut = settings_.navIo.nmeaDepthOut != 0;
+    ApplyNmeaSettings();
     flags.thermalPrintingEnabled = settings_.trc.thermalPrinterEnabled;
     flags.printerPrintsZoom = settings_.trc.printZoomData;
 }
@@ -120,6 +124,57 @@ void KavrelSession::OnSensorLinkLost() {
 void KavrelSession::OnNmeaBytes(std::string_view bytes) { nmeaAssembler_.Feed(bytes); }
 
 void KavrelSession::OnEventBytes(std::string_view bytes) { eventFramer_.Feed(bytes); }
+
+// --- NMEA input and depth output ---------------------------------------------
+
+void KavrelSession::ApplyNmeaSettings() {
+    const NavIoSettings& io = settings_.navIo;
+    NmeaSelection selection;
+    selection.positionSentence = io.posSentence;
+    selection.headingSentence = io.hdgSentence;
+    selection.timeSync = io.enableGpsTimeSync;
+    nmeaParser_.SetSelection(selection);
+    flags.nmeaDepthOut = io.nmeaDepthOut != 0;
+}
+
+void KavrelSession::OnNmeaLine(std::string_view line) {
+    const int result = nmeaParser_.ParseNmeaLine(line);
+    ++nmeaResults_[result];
+    if (result == kNmeaAccepted) dispatcher_.OnNavUpdated();
+}
+
+void KavrelSession::WriteNmea(std::string_view bytes) {
+    if (nmeaPort_ != nullptr) nmeaPort_->Write(bytes);
+}
+
+bool KavrelSession::SetSystemClockUtc(const WallTime& utc, std::string& reason) {
+    if (!setSystemClock) {
+        reason = "not supported here";
+    } else if (setSystemClock(utc, reason)) {
+        log_.Write("System clock set from GPS time");
+        return true;
+    }
+    // The parser asks no more after a refusal, so this is said once.
+    const std::string message = ClockNotSetMessage(reason);
+    log_.Write(message);
+    if (onNotice) onNotice(message);
+    return false;
+}
+
+void KavrelSession::OnPing() {
+    if (nmeaPort_ == nullptr) return;
+    DepthOutputInputs in;
+    in.depth = sensor.depth;
+    // The units the sensor reports (its last 105), read as a number.
+    in.units = sensor.replyUnits.empty() ? 0 : std::atoi(sensor.replyUnits.c_str());
+    in.navTime = nav.navTime;
+    in.latitude = nav.latitude;
+    in.longitude = nav.longitude;
+    in.channel = ChannelIndicator(sensor.zoomRecord.field3Value);
+    const std::string line =
+        depthOutput_.Compose(settings_.navIo.nmeaDepthOut, in, flags.annotationPending);
+    if (!line.empty()) nmeaPort_->Write(line);
+}
 
 void KavrelSession::OnExternalEvent(std::string_view text) { InsertTextRecord(text); }
 

@@ -23,9 +23,11 @@
 #include "core/link/nmea_line_sink.h"
 #include "core/link/sensor_sentence_assembler.h"
 #include "core/link/sentence_sink.h"
+#include "core/nav/depth_output.h"
 #include "core/link/serial_link.h"
 #include "core/nav/event_marker.h"
 #include "core/nav/nav_state.h"
+#include "core/nav/nmea_parser.h"
 #include "core/record/playback_reader.h"
 #include "core/record/recorder.h"
 #include "core/session/command_parameters.h"
@@ -68,7 +70,9 @@ struct PlaybackStatistics {
 class KavrelSession : private RecordSink,
                       private CommandQueueSink,
                       private CommandTransmitter,
-                      private EventMarkSink {
+                      private EventMarkSink,
+                      private DepthOutputSink,
+                      private NmeaParserOutput {
 public:
     KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink& sensorPort,
                   Settings& settings);
@@ -126,8 +130,16 @@ public:
     // The periodic check of the timers: makes a mark on the clock boundaries
     // of the period while recording. True when a mark was made.
     bool PeriodicEventCheck();
-    // Where NMEA lines go (the NMEA parser); lines are counted until then.
-    void SetNmeaLineSink(NmeaLineSink& sink) { nmeaSink_ = &sink; }
+    // The NMEA port: the depth line and the "DERARI" echo go out on it.
+    void SetNmeaPort(SerialLink& port) { nmeaPort_ = &port; }
+    // The sentence choices, clock sync and depth output of "Nav IO" now in
+    // force (start-up, and after the NMEA dialog).
+    void ApplyNmeaSettings();
+    // Sets the PC clock from GPS time; false with a reason when refused. The
+    // owner provides it (setting the clock is the platform's business).
+    std::function<bool(const WallTime& utc, std::string& reason)> setSystemClock;
+    // The result of each line handed to the NMEA parser, for the statistics.
+    const std::map<int, std::uint64_t>& NmeaResults() const { return nmeaResults_; }
     const SensorInputStatistics& SensorInput() const { return assembler_.Statistics(); }
     const NmeaInputStatistics& NmeaInput() const { return nmeaAssembler_.Statistics(); }
     const EventInputStatistics& EventInput() const { return eventFramer_.Statistics(); }
@@ -180,6 +192,9 @@ public:
     std::function<void()> onPlaybackLooped;  // the ping counter restarts
     // The sensor restarted while pinging and has been started again.
     std::function<void()> onPingingResumed;
+    // Something the operator should read on the status line (the PC clock
+    // could not be set from GPS time).
+    std::function<void(const std::string& message)> onNotice;
 
 private:
     // RecordSink
@@ -192,6 +207,12 @@ private:
     int SendSensorCommand(int messageId) override;
     // EventMarkSink
     void OnExternalEvent(std::string_view text) override;
+    // DepthOutputSink: the depth line after each ping.
+    void OnPing() override;
+    // NmeaParserOutput
+    void WriteNmea(std::string_view bytes) override;
+    bool SetSystemClockUtc(const WallTime& utc, std::string& reason) override;
+    void OnNmeaLine(std::string_view line);
 
     // The assembler and the NMEA line assembler hand on through these.
     struct SentenceForwarder final : SentenceSink {
@@ -203,9 +224,7 @@ private:
     };
     struct NmeaForwarder final : NmeaLineSink {
         explicit NmeaForwarder(KavrelSession& s) : session(s) {}
-        void OnNmeaLine(std::string_view line) override {
-            if (session.nmeaSink_ != nullptr) session.nmeaSink_->OnNmeaLine(line);
-        }
+        void OnNmeaLine(std::string_view line) override { session.OnNmeaLine(line); }
         KavrelSession& session;
     };
 
@@ -226,7 +245,6 @@ private:
     PlaybackSnapshot snapshot_;
     SentenceForwarder sentenceInput_{*this};
     NmeaForwarder nmeaInput_{*this};
-    NmeaLineSink* nmeaSink_ = nullptr;
     SensorSentenceAssembler assembler_;
     NmeaLineAssembler nmeaAssembler_;
     EventByteFramer eventFramer_;
@@ -238,6 +256,10 @@ private:
     int intervalMs_ = kNormalPlaybackIntervalMs;
     std::uint64_t sentencesPlayed_ = 0;
     PlaybackStatistics played_;
+    SerialLink* nmeaPort_ = nullptr;
+    NmeaParser nmeaParser_;
+    DepthOutput depthOutput_;
+    std::map<int, std::uint64_t> nmeaResults_;
     EventMarker eventMarker_;
     // The operator's last word on pinging (Start or Stop Pinging), and
     // whether the sensor has restarted since: announced itself afresh or

@@ -225,6 +225,9 @@ void SensorDispatcher::OnPositionRecord(std::string_view sentence) {
     nav_.heading = position.heading;
     nav_.speed = position.speed;
     nav_.hasFix = true;
+    nav_.hasHeading = true;
+    nav_.hasSpeed = true;
+    nav_.hasNavTime = true;
     panel_->UpdatePositionDisplay();
 }
 
@@ -233,6 +236,7 @@ void SensorDispatcher::OnTextRecord(std::string_view sentence) {
     if (DecodeTextRecord(sentence, text) != 0) return;
     // The record's date and time become the nav time, as for a position record.
     nav_.navTime = text.time;
+    nav_.hasNavTime = true;
     flags_.currentAnnotation = std::move(text.text);
     display_->Annotate(flags_.currentAnnotation);
     flags_.annotationPending = true;

@@ -50,6 +50,9 @@ public:
     // kDispatchOk, or kDispatchChecksumError for a checksum mismatch.
     int OnSensorSentence(std::string_view sentence);
 
+    // A new position, heading or time came from the GPS: the panel shows it.
+    void OnNavUpdated() { panel_->UpdatePositionDisplay(); }
+
     // The last display pings made from 111, 121 and 161.
     DisplayPing MainPing() const { return ping111_; }
     DisplayPing ZoomPing() const { return ping121_; }
