@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/app_options.h"
+#include "app/firmware_start_up.h"
 #include "app/headless_runner.h"
 #include "app/kavrel_app.h"
 #include "app/simulator_launcher.h"
@@ -34,6 +35,8 @@ int RunHeadless(CKavrelApp& app) {
 
 int RunWindow(CKavrelApp& app, const AppOptions& options) {
     CMainFrame frame(app);
+    QObject::connect(&app, &CKavrelApp::SensorPortOpening, &app,
+                     [&app] { OfferFirmwareUpdate(app); });
     frame.Start();
     frame.show();
     app.ApplyReplayOptions();
