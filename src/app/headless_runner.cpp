@@ -206,13 +206,17 @@ void HeadlessRunner::UploadFirmware() {
     });
     if (o.timeout) giveUp.start(static_cast<int>(*o.timeout * 1000));
     int checksumErrors = 0;
+    std::string status;
     connect(&uploader, &FirmwareUploader::Progress, &loop, [&] {
         const FirmwareUpload& u = *uploader.Upload();
         if (u.ChecksumErrors() != checksumErrors) {
             checksumErrors = u.ChecksumErrors();
             PrintLine(stdout, QString::fromLatin1(FirmwareUpload::kChecksumErrorText));
         }
-        PrintLine(stdout, QString::fromStdString(u.StatusText()).replace('\n', ' '));
+        if (u.StatusText() != status) {
+            status = u.StatusText();
+            PrintLine(stdout, QString::fromStdString(status).replace('\n', ' '));
+        }
     });
     connect(&uploader, &FirmwareUploader::Finished, &loop, [&](int result) {
         firmware_->result = result;
