@@ -8,6 +8,7 @@ FirmwareUploader::FirmwareUploader(QObject* parent) : QObject(parent) {
     // Failures are this class's results, shown once by its owner; a port
     // that reported every failed write itself would bury the operator.
     port_.SetSilent(true);
+    port_.SetAutoReopen(true);
     connect(&port_, &CKavrelCommFirmwarePort::LaunchFirmwareDownload, this,
             &FirmwareUploader::Launch);
     tick_.setInterval(kTickMs);
@@ -41,11 +42,14 @@ int FirmwareUploader::Begin(const QString& deviceName) {
         openError_ =
             QStringLiteral("Failed to open serial port %1 err:%2\n").arg(deviceName).arg(r);
         port_.Close();
+        return r;
     }
+    begun_ = true;
     return r;
 }
 
 void FirmwareUploader::Cancel() {
+    begun_ = false;
     tick_.stop();
     port_.SetUploadReader(nullptr);
     port_.Close();

@@ -35,7 +35,9 @@ public:
     // Stops waiting (or uploading) and closes the port; no Finished follows.
     void Cancel();
 
-    bool Waiting() const { return port_.IsOpen() && !upload_; }
+    // Between Begin and the boot loader's claim (the port may be away
+    // meanwhile: a pulled adapter is reopened every two seconds).
+    bool Waiting() const { return begun_ && !upload_; }
     bool Running() const { return upload_ && !upload_->Finished(); }
     // The upload once the boot loader has been claimed; null before.
     const FirmwareUpload* Upload() const { return upload_.get(); }
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<FirmwareUpload> upload_;
     QTimer tick_;
     QString openError_;
+    bool begun_ = false;
     std::string lastStatus_;
     int lastChecksumErrors_ = 0;
 };
