@@ -36,8 +36,12 @@ QString FirmwareUploader::LoadFile(const QString& path) {
 
 int FirmwareUploader::Begin(const QString& deviceName) {
     Cancel();
-    const int r = port_.Open(deviceName, CKavrelCommPort::SensorSettings());
     openError_.clear();
+    if (deviceName.isEmpty()) {
+        openError_ = QStringLiteral("No sonar port is configured (see Configure Sonar Port)");
+        return CCommPort::kOpenFailed;
+    }
+    const int r = port_.Open(deviceName, CKavrelCommPort::SensorSettings());
     if (r != CCommPort::kOk) {
         openError_ =
             QStringLiteral("Failed to open serial port %1 err:%2\n").arg(deviceName).arg(r);
@@ -59,7 +63,10 @@ void FirmwareUploader::Cancel() {
 }
 
 void FirmwareUploader::Launch() {
-    if (!port_.IsOpen() || upload_) return;
+    // Not after a Cancel in the moment between the claim and the launch; but
+    // started even if the port has just gone away: its writes then fail, and
+    // the upload gives up after its time-out.
+    if (upload_ || !begun_) return;
     upload_ = std::make_unique<FirmwareUpload>(port_, clock_, file_);
     upload_->Start();
     emit UploadStarted();
