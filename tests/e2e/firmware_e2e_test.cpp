@@ -106,18 +106,23 @@ protected:
         ASSERT_TRUE(tap->Open(simDir + "/sonar"));
     }
 
-    // Runs the upload to its end and returns the exit status.
-    int Upload(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {
-            KAVREL_BINARY,       "--headless",   "--settings",
-            settingsFile,        "--sonar-port", tap ? tap->ProgramSide() : root + "/no-such-port",
-            "--upload-firmware", hexFile};
+    // Starts the upload on `port` (the tap's side by default).
+    void StartUpload(std::vector<std::string> extra = {}, std::string port = {}) {
+        if (port.empty()) port = tap ? tap->ProgramSide() : root + "/no-such-port";
+        std::vector<std::string> args = {KAVREL_BINARY,       "--headless",   "--settings",
+                                         settingsFile,        "--sonar-port", port,
+                                         "--upload-firmware", hexFile};
         args.insert(args.end(), extra.begin(), extra.end());
         EXPECT_TRUE(
             program.Start(args,
                           {"HOME=" + root, "XDG_CONFIG_HOME=" + root + "/config",
                            "XDG_DATA_HOME=" + root + "/data", "XDG_RUNTIME_DIR=" + root + "/run"},
                           root + "/kavrel.out", root + "/kavrel.err"));
+    }
+
+    // Runs the upload to its end and returns the exit status.
+    int Upload(std::vector<std::string> extra = {}) {
+        StartUpload(std::move(extra));
         const auto status = program.WaitExit(60s);
         EXPECT_TRUE(status.has_value()) << "the program did not finish in time";
         return status.value_or(-1);
@@ -265,6 +270,25 @@ TEST_F(FirmwareE2eTest, WaitingForTheBootLoaderEndsAfterTheTimeout) {
     EXPECT_EQ(FirmwareValue(program.Out(), "result"), -2);
     EXPECT_NE(program.Err().find("Sensor Timed Out"), std::string::npos);
     EXPECT_EQ(SentByProgram().find("PM"), std::string::npos);
+}
+
+// The sensor's port goes away in the middle of the upload (an adapter
+// pulled): the upload ends with a time-out instead of retrying for ever.
+TEST_F(FirmwareE2eTest, APortLostMidUploadEndsWithATimeOut) {
+    WriteImage(Image(30));
+    StartSimulator(true, {"reply-delay 200"});
+    tap.reset();  // the program on the simulator's own link, which can hang up
+    StartUpload({}, simDir + "/sonar");
+    ASSERT_TRUE(WaitFor(
+        [&] { return program.Out().find("Percent Complete: ") != std::string::npos; }, 20s));
+    ASSERT_EQ(control.Send(simDir, "hangup"), "ok");
+    const auto lost = SteadyClock::now();
+    const auto status = program.WaitExit(30s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    EXPECT_LT(SteadyClock::now() - lost, 10s);
+    EXPECT_EQ(FirmwareValue(program.Out(), "result"), -2);
+    EXPECT_NE(program.Err().find("kavrel: Sensor Timed Out"), std::string::npos);
 }
 
 TEST_F(FirmwareE2eTest, ALineTooLongIsRefusedBeforeAnythingIsSent) {
