@@ -8,7 +8,6 @@ FirmwareUploader::FirmwareUploader(QObject* parent) : QObject(parent) {
     // Failures are this class's results, shown once by its owner; a port
     // that reported every failed write itself would bury the operator.
     port_.SetSilent(true);
-    port_.SetAutoReopen(true);
     connect(&port_, &CKavrelCommFirmwarePort::LaunchFirmwareDownload, this,
             &FirmwareUploader::Launch);
     tick_.setInterval(kTickMs);
@@ -41,6 +40,9 @@ int FirmwareUploader::Begin(const QString& deviceName) {
         openError_ = QStringLiteral("No sonar port is configured (see Configure Sonar Port)");
         return CCommPort::kOpenFailed;
     }
+    // While waiting for the sensor a pulled adapter is reopened when it is
+    // back; once the upload runs it is not (see Launch).
+    port_.SetAutoReopen(true);
     const int r = port_.Open(deviceName, CKavrelCommPort::SensorSettings());
     if (r != CCommPort::kOk) {
         openError_ =
@@ -67,6 +69,10 @@ void FirmwareUploader::Launch() {
     // started even if the port has just gone away: its writes then fail, and
     // the upload gives up after its time-out.
     if (upload_ || !begun_) return;
+    // A device that vanishes mid-upload ends it: whatever turns up under the
+    // same name later is not necessarily this sensor's boot loader, and must
+    // not be sent the rest of an image.
+    port_.SetAutoReopen(false);
     upload_ = std::make_unique<FirmwareUpload>(port_, clock_, file_);
     upload_->Start();
     emit UploadStarted();

@@ -36,7 +36,8 @@ public:
     void Cancel();
 
     // Between Begin and the boot loader's claim (the port may be away
-    // meanwhile: a pulled adapter is reopened every two seconds).
+    // meanwhile: a pulled adapter is reopened every two seconds until the
+    // upload starts).
     bool Waiting() const { return begun_ && !upload_; }
     bool Running() const { return upload_ && !upload_->Finished(); }
     // The upload once the boot loader has been claimed; null before.

@@ -77,6 +77,21 @@ protected:
     }
 
     void TearDown() override {
+        if (HasFailure() && tap) {
+            // What passed on the wire, one chunk a line: > from the program.
+            std::ofstream wire(root + "/wire.txt", std::ios::binary);
+            for (const TapChunk& c : tap->Chunks()) {
+                wire << (c.fromProgram ? "> " : "< ");
+                for (char ch : c.bytes) {
+                    if (ch >= 0x20 && ch < 0x7F) {
+                        wire << ch;
+                    } else {
+                        wire << "\\x" << std::hex << (static_cast<int>(ch) & 0xFF) << std::dec;
+                    }
+                }
+                wire << "\n";
+            }
+        }
         tap.reset();
         program.Kill();
         control.Close();

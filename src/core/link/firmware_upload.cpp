@@ -1,5 +1,7 @@
 #include "core/link/firmware_upload.h"
 
+#include "core/link/firmware_announcement_watcher.h"
+
 namespace kavrel {
 
 FirmwareUpload::FirmwareUpload(SerialLink& port, const Clock& clock, const FirmwareHexFile& file)
@@ -74,6 +76,15 @@ void FirmwareUpload::Process() {
         const char c = unread_[used];
         if (phase_ == Phase::kClearing) {
             ++used;
+            // An announcement the boot loader sent just before it was claimed
+            // may still be on its way; its "F" is no verdict.
+            const std::string_view announcement = FirmwareAnnouncementWatcher::kBootAnnouncement;
+            if (c == announcement[announcementMatch_]) {
+                announcementMatch_ = (announcementMatch_ + 1) % announcement.size();
+                continue;
+            }
+            announcementMatch_ = c == announcement[0] ? 1 : 0;
+            if (announcementMatch_ > 0) continue;
             if (c == kVerdictFlashFailure) {
                 Finish(kFlashFailure);
             } else if (c == kVerdictOk) {

@@ -104,7 +104,8 @@ private:
     bool programming_ = false;
 
     std::string unread_;
-    std::string pending_;  // bytes of the current write not yet taken by the port
+    std::size_t announcementMatch_ = 0;  // of a late "$FISH" while clearing
+    std::string pending_;                // bytes of the current write not yet taken by the port
     std::int64_t waitStartMs_ = 0;
     std::int64_t writeFailingSinceMs_ = -1;
 

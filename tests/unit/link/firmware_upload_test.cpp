@@ -88,6 +88,16 @@ TEST_F(FirmwareUploadTest, SendsTheFileExactlyAsStoredLineByLine) {
     EXPECT_EQ(upload.StatusText(), "Uploading New Firmware..\nPercent Complete: 100");
 }
 
+TEST_F(FirmwareUploadTest, ALateAnnouncementIsNoFlashFailure) {
+    Load(kImage);
+    Run("$FISH$FI");
+    upload.Feed("SH");
+    EXPECT_FALSE(upload.Finished());
+    upload.Feed("F");
+    ASSERT_TRUE(upload.Finished());
+    EXPECT_EQ(upload.ResultCode(), FirmwareUpload::kFlashFailure);
+}
+
 TEST_F(FirmwareUploadTest, VerdictPaths) {
     const std::string line2 = ":0300300002337A1E\r\n";
     struct Case {
