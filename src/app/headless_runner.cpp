@@ -185,12 +185,7 @@ void HeadlessRunner::UploadFirmware() {
         firmware_->failure = error.trimmed();
         return;
     }
-    const QString device = app_.SensorDeviceName();
-    if (device.isEmpty()) {
-        firmware_->failure = QStringLiteral("No sonar port to upload the firmware on");
-        return;
-    }
-    if (uploader.Begin(device) != 0) {
+    if (uploader.Begin(app_.SensorDeviceName()) != 0) {
         firmware_->failure = uploader.OpenErrorText().trimmed();
         return;
     }
