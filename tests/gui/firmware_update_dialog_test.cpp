@@ -11,10 +11,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +27,8 @@
 #include <set>
 #include <thread>
 
+#include "app/firmware_start_up.h"
+#include "app/kavrel_app.h"
 #include "gui/wait_for.h"
 #include "sim/boot_loader.h"
 #include "support/temp_dir.h"
@@ -232,6 +237,53 @@ TEST_F(FirmwareUpdateDialogTest, AFileTheBootLoaderCannotTakeIsRefusedInTheDialo
     EXPECT_EQ(dialog.ErrorText(), QStringLiteral("Line 1 is too long for the boot loader"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(FileExists());
+}
+
+// Start-up with a file named on the command line: the dialog comes before the
+// sensor port opens, the outcome is shown in a message box, and the file is
+// the operator's and stays.
+TEST_F(FirmwareUpdateDialogTest, StartUpOffersTheUpdateThenShowsTheOutcome) {
+    struct Case {
+        int flashFaultLine;
+        QString message;
+    };
+    for (const Case& c : {Case{0, QStringLiteral("Update Successful!")},
+                          Case{7, QStringLiteral("Flash Write Failure")}}) {
+        SCOPED_TRACE(c.message.toStdString());
+        BootLoaderOnPty sensor(0);
+        ASSERT_TRUE(sensor.Open());
+        sensor.Boot().SetFlashFault(c.flashFaultLine);
+        sensor.Start(true);
+        AppOptions options;
+        options.settingsFile = (dir.path() / "kavrel.ini").string();
+        options.sonarPort = sensor.Device().toStdString();
+        options.uploadFirmware = file.toStdString();
+        CKavrelApp app(options);
+        QObject::connect(&app, &CKavrelApp::SensorPortOpening, &app,
+                         [&app] { OfferFirmwareUpdate(app); });
+        // The operator: Yes in the dialog, then read and close the message.
+        QString shown;
+        bool sensorPortClosedDuringUpdate = true;
+        QTimer operatorHand;
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<FirmwareUpdateDialog*>(modal)) {
+                if (d->YesButton()->isVisible()) d->YesButton()->click();
+                if (app.sensorPort().IsOpen()) sensorPortClosedDuringUpdate = false;
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        operatorHand.start(20);
+        app.Start();  // returns once the dialog and the message are closed
+        operatorHand.stop();
+        EXPECT_EQ(shown, c.message);
+        EXPECT_TRUE(sensorPortClosedDuringUpdate);
+        EXPECT_TRUE(app.sensorPort().IsOpen());  // opened after the update
+        EXPECT_TRUE(FileExists());
+        app.Shutdown();
+    }
 }
 
 }  // namespace
