@@ -36,6 +36,12 @@ The operator program of the Kavrel sub-bottom profiler.
   --quit-after S        quit after S seconds
   --event-mark          make the running Kavrel program place an event mark,
                         then exit (1 when no program is running)
+  --upload-firmware FILE
+                        upload an Intel HEX file into the sensor first: wait
+                        for its boot loader (switch the sensor on or restart
+                        it), upload, then go on; exits 1 when the upload fails
+  --timeout S           with --upload-firmware: stop waiting for the boot
+                        loader after S seconds (default: wait until it comes)
   -d, /d                write the diagnostic log
   --help                this text
   --version             the program's version
@@ -90,6 +96,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         else if (a == "--quit-after") ok = seconds(o.quitAfter);
         else if (a == "--sim-program") ok = value(o.simulatorPath);
         else if (a == "--event-mark") o.eventMark = true;
+        else if (a == "--upload-firmware") ok = value(o.uploadFirmware);
+        else if (a == "--timeout") ok = seconds(o.timeout);
         else if (!a.empty() && a[0] == '-') {
             parsed.error = "unknown option " + a;
             ok = false;

@@ -27,6 +27,10 @@ struct AppOptions {
     std::optional<double> quitAfter;  // seconds
     std::string simulatorPath;       // --sim-program: which kavrel-sim to start
     std::vector<std::string> files;  // a record file to open for playback
+    // --upload-firmware: a HEX file for the sensor; --timeout: how long to
+    // wait for its boot loader (seconds).
+    std::string uploadFirmware;
+    std::optional<double> timeout;
 };
 
 struct ParsedOptions {

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+
+#include "platform/firmware_uploader.h"
 
 namespace kavrel {
 namespace {
@@ -34,6 +37,9 @@ HeadlessRunner::HeadlessRunner(CKavrelApp& app, QObject* parent) : QObject(paren
             [](const QString& text) { PrintLine(stderr, "kavrel: " + text); });
     connect(&app_, &CKavrelApp::Notice, this,
             [](const QString& text) { PrintLine(stderr, "kavrel: " + text); });
+    if (!app_.options().uploadFirmware.empty()) {
+        connect(&app_, &CKavrelApp::SensorPortOpening, this, &HeadlessRunner::UploadFirmware);
+    }
     connect(&app_, &CKavrelApp::RecordingFailed, this, [this](const QString& text) {
         if (recordingError_.isEmpty()) recordingError_ = text;
     });
@@ -55,6 +61,10 @@ void HeadlessRunner::CheckDiskSpace() {
 
 void HeadlessRunner::Start() {
     const AppOptions& o = app_.options();
+    if (const auto code = FirmwareExitCode()) {
+        Finish(*code);
+        return;
+    }
     app_.ApplyReplayOptions();
 
     if (!o.playFile.empty()) {
@@ -183,9 +193,84 @@ QByteArray HeadlessRunner::Summary() const {
         o["playedChecksumErrors"] = static_cast<qint64>(played.checksumErrors);
         o["playedDigest"] = QString::number(played.digest, 16);
     }
+    if (firmware_) {
+        QJsonObject fw;
+        fw["result"] = firmware_->result ? QJsonValue(*firmware_->result) : QJsonValue();
+        fw["lines"] = firmware_->lines;
+        fw["resends"] = firmware_->resends;
+        o["firmware"] = fw;
+    }
     QJsonObject root;
     root["summary"] = o;
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+void HeadlessRunner::UploadFirmware() {
+    const AppOptions& o = app_.options();
+    firmware_.emplace();
+    FirmwareUploader uploader;
+    // A file named on the command line is the operator's: it is never deleted.
+    if (QString error = uploader.LoadFile(QString::fromStdString(o.uploadFirmware));
+        !error.isEmpty()) {
+        firmware_->failure = error.trimmed();
+        return;
+    }
+    if (uploader.Begin(app_.SensorDeviceName()) != 0) {
+        firmware_->failure = uploader.OpenErrorText().trimmed();
+        return;
+    }
+    PrintLine(stdout, QStringLiteral("Waiting for Sensor.."));
+    QEventLoop loop;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, &loop, [&] {
+        if (!uploader.Waiting()) return;  // the upload has its own time-outs
+        uploader.Cancel();
+        firmware_->result = FirmwareUpload::kTimedOut;
+        loop.quit();
+    });
+    if (o.timeout) giveUp.start(static_cast<int>(*o.timeout * 1000));
+    int checksumErrors = 0;
+    std::string status;
+    connect(&uploader, &FirmwareUploader::Progress, &loop, [&] {
+        const FirmwareUpload& u = *uploader.Upload();
+        if (u.ChecksumErrors() != checksumErrors) {
+            checksumErrors = u.ChecksumErrors();
+            PrintLine(stdout, QString::fromLatin1(FirmwareUpload::kChecksumErrorText));
+        }
+        if (u.StatusText() != status) {
+            status = u.StatusText();
+            PrintLine(stdout, QString::fromStdString(status).replace('\n', ' '));
+        }
+    });
+    connect(&uploader, &FirmwareUploader::Finished, &loop, [&](int result) {
+        firmware_->result = result;
+        loop.quit();
+    });
+    loop.exec();
+    if (const FirmwareUpload* u = uploader.Upload()) {
+        firmware_->lines = u->LinesAccepted();
+        firmware_->resends = u->Resends();
+    }
+    const int result = firmware_->result.value_or(FirmwareUpload::kTimedOut);
+    const QString text = QString::fromStdString(FirmwareUpload::ResultText(result));
+    if (result == FirmwareUpload::kSuccess) {
+        PrintLine(stdout, text);
+    } else {
+        firmware_->failure = text;
+    }
+}
+
+std::optional<int> HeadlessRunner::FirmwareExitCode() const {
+    if (!firmware_) return std::nullopt;
+    if (!firmware_->failure.isEmpty()) {
+        PrintLine(stderr, "kavrel: " + firmware_->failure);
+        return 1;
+    }
+    const AppOptions& o = app_.options();
+    const bool moreToDo = o.startPinging || o.duration || o.record || !o.playFile.empty();
+    if (!moreToDo) return 0;
+    return std::nullopt;
 }
 
 }  // namespace kavrel

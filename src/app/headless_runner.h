@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 #include "app/kavrel_app.h"
 #include "core/util/disk_space.h"
@@ -32,6 +33,12 @@ private:
     void WaitForStopReply();
     void Finish(int exitCode);
     void CheckDiskSpace();
+    // --upload-firmware: runs the upload to its end while start-up waits
+    // with the sensor port still closed.
+    void UploadFirmware();
+    // After start-up: 1 for a failed upload, 0 when the upload was all
+    // there was to do, else nothing (the run goes on).
+    std::optional<int> FirmwareExitCode() const;
 
     CKavrelApp& app_;
     QTimer durationTimer_;
@@ -47,6 +54,13 @@ private:
     QTimer diskTimer_;
     bool diskAlarmReported_ = false;
     QString recordingError_;
+    struct FirmwareOutcome {
+        std::optional<int> result;  // a FirmwareUpload::Result once an upload ran
+        int lines = 0;
+        int resends = 0;
+        QString failure;  // why the update failed; empty on success
+    };
+    std::optional<FirmwareOutcome> firmware_;
 };
 
 }  // namespace kavrel

@@ -92,6 +92,7 @@ void CKavrelApp::Start() {
     connect(&sensorPort_, &CCommPort::PortRestored, this, [this] { session_->ResetSensorInput(); });
     connect(&sensorPort_, &CCommPort::PortLost, this, [this] { session_->OnSensorLinkLost(); });
 
+    emit SensorPortOpening();
     OpenSensorPort();
     OpenNmeaPort();
     OpenEventPort();
@@ -293,6 +294,12 @@ void CKavrelApp::OnPlaybackTimer() {
 QString CKavrelApp::FirmwareFile() const {
     const QString file = QCoreApplication::applicationDirPath() + "/KavrelFW.hex";
     return QFileInfo::exists(file) ? file : QString();
+}
+
+QString CKavrelApp::SensorDeviceName() const {
+    if (!options_.sonarPort.empty()) return QString::fromStdString(options_.sonarPort);
+    return QString::fromStdString(
+        SerialDeviceName(settings_.sonarIo.portName, settings_.sonarIo.portIndex));
 }
 
 QString CKavrelApp::WindowTitle() const {

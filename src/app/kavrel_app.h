@@ -81,11 +81,18 @@ public:
     // The firmware file a sensor update is offered from at start-up
     // ("KavrelFW.hex" beside the program); empty when there is none.
     QString FirmwareFile() const;
+    // The device the sensor port opens on: "--sonar-port", else the
+    // configured port, whether or not its link is enabled. Empty when none
+    // is configured. Valid from SensorPortOpening on.
+    QString SensorDeviceName() const;
 
     // " Acquisition", " Playback: FILE" or " Recording: FILE" after the title.
     QString WindowTitle() const;
 
 signals:
+    // Start-up has loaded the settings and is about to open the sensor port:
+    // a firmware update is offered here, while the port is still free.
+    void SensorPortOpening();
     // Automatic splitting moved the recording on to another file.
     void RecordFileSwitched();
     // A failure the operator must know about: a message box in the window,

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/app_options.h"
+#include "app/firmware_start_up.h"
 #include "app/headless_runner.h"
 #include "app/kavrel_app.h"
 #include "app/simulator_launcher.h"
@@ -55,6 +56,8 @@ int RunWindow(CKavrelApp& app, const AppOptions& options) {
         frame.close();
         QCoreApplication::exit(0);
     });
+    QObject::connect(&app, &CKavrelApp::SensorPortOpening, &app,
+                     [&app] { OfferFirmwareUpdate(app); });
     frame.Start();
     frame.show();
     app.ApplyReplayOptions();

@@ -25,14 +25,32 @@ CKavrelCommFirmwarePort::CKavrelCommFirmwarePort(QObject* parent) : CKavrelCommP
 
 int CKavrelCommFirmwarePort::Open(const QString& deviceName, const PortSettings& settings) {
     watcher_ = std::make_unique<FirmwareAnnouncementWatcher>(*this);
+    uploadReader_ = nullptr;
+    held_.clear();
     SetReader(
         [this](std::string_view bytes) {
-            if (watcher_->Feed(bytes)) {
-                QTimer::singleShot(kLaunchDelayMs, this, &CKavrelCommFirmwarePort::LaunchFirmwareDownload);
+            if (watcher_->Claimed()) {
+                if (uploadReader_) {
+                    uploadReader_(bytes);
+                } else {
+                    held_.append(bytes.substr(0, kMaxHeldBytes - held_.size()));
+                }
+            } else if (watcher_->Feed(bytes)) {
+                QTimer::singleShot(kLaunchDelayMs, this,
+                                   &CKavrelCommFirmwarePort::LaunchFirmwareDownload);
             }
         },
         kReadChunkBytes);
     return CCommPort::Open(deviceName, settings);
+}
+
+void CKavrelCommFirmwarePort::SetUploadReader(std::function<void(std::string_view)> reader) {
+    uploadReader_ = std::move(reader);
+    if (uploadReader_ && !held_.empty()) {
+        const std::string early = std::move(held_);
+        held_.clear();
+        uploadReader_(early);
+    }
 }
 
 }  // namespace kavrel

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/link/firmware_announcement_watcher.h"
@@ -39,13 +40,22 @@ public:
 
     // Opens the port and waits for the boot loader's "$FISH".
     int Open(const QString& deviceName, const PortSettings& settings) override;
+    // Once the boot loader is claimed, the bytes it sends go to `reader`;
+    // those that came before it was set are handed over at once.
+    void SetUploadReader(std::function<void(std::string_view)> reader);
 
 signals:
     // The boot loader has been claimed; start the upload about 100 ms later.
     void LaunchFirmwareDownload();
 
 private:
+    // Bytes after the claim that no upload has taken yet (the handshake
+    // reply, early verdicts); bounded, as a driver queue would be.
+    static constexpr std::size_t kMaxHeldBytes = 4096;
+
     std::unique_ptr<FirmwareAnnouncementWatcher> watcher_;
+    std::function<void(std::string_view)> uploadReader_;
+    std::string held_;
 };
 
 }  // namespace kavrel

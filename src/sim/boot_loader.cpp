@@ -89,6 +89,9 @@ void BootLoader::ScanCommand(char c, std::vector<std::string>& replies) {
         recent_.clear();
     } else if (state_ == State::kAnnouncing) {
         return;  // nothing else counts before the handshake
+    } else if (EndsWith(recent_, "PM") && eraseFault_) {
+        replies.emplace_back("F");
+        recent_.clear();
     } else if (EndsWith(recent_, "PM")) {
         // Erase and get ready for a new image.
         image_.clear();
@@ -107,7 +110,8 @@ void BootLoader::ScanCommand(char c, std::vector<std::string>& replies) {
 void BootLoader::HandleLine(std::vector<std::string>& replies) {
     ++lines_;
     IntelHexRecord record;
-    if (lineTooLong_ || ParseIntelHexLine(line_, record) != HexLineStatus::kOk) {
+    const bool damaged = checksumFaultLine_ > 0 && lines_ == checksumFaultLine_;
+    if (damaged || lineTooLong_ || ParseIntelHexLine(line_, record) != HexLineStatus::kOk) {
         replies.emplace_back("C");
         return;
     }
@@ -136,7 +140,7 @@ void BootLoader::HandleLine(std::vector<std::string>& replies) {
         default:  // start addresses: nothing to program
             break;
     }
-    replies.emplace_back("0");
+    replies.emplace_back(endOfFile_ && endOfFileLf_ ? "\n" : "0");
     if (endOfFile_) {
         state_ = State::kStarted;  // the new firmware starts
     }

@@ -39,6 +39,14 @@ public:
     // `fault flash N`: with N >= 1 the handshake reports a flash failure and
     // the N-th HEX line after "PM" is refused with "F"; 0 switches it off.
     void SetFlashFault(int lineNumber) { flashFaultLine_ = lineNumber; }
+    // `fault erase 1`: "PM" is answered "F", the flash cannot be cleared.
+    void SetEraseFault(bool on) { eraseFault_ = on; }
+    // `fault line-checksum N`: the N-th HEX line after "PM" arrives damaged
+    // once and is answered "C"; its resend is taken. 0 switches it off.
+    void SetLineChecksumFault(int lineNumber) { checksumFaultLine_ = lineNumber; }
+    // `fault eof-lf 1`: the end-of-file record is answered with an LF (the
+    // new firmware starting at once) instead of "0".
+    void SetEndOfFileLf(bool on) { endOfFileLf_ = on; }
 
     State CurrentState() const { return state_; }
     // Data bytes received (distinct addresses) and whether the end-of-file
@@ -61,6 +69,9 @@ private:
     bool inLine_ = false;
     bool lineTooLong_ = false;
     int flashFaultLine_ = 0;
+    bool eraseFault_ = false;
+    int checksumFaultLine_ = 0;
+    bool endOfFileLf_ = false;
     int lines_ = 0;
     std::uint32_t baseAddress_ = 0;
     std::map<std::uint32_t, std::uint8_t> image_;

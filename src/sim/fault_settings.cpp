@@ -30,6 +30,9 @@ std::string ApplyFault(FaultSettings& faults, std::string_view name, double valu
         {"reply-delay", &FaultSettings::replyDelayMs, 600000},
         {"burst", &FaultSettings::burst, 1000},
         {"flash", &FaultSettings::flash, 1e6},
+        {"erase", &FaultSettings::erase, 1},
+        {"line-checksum", &FaultSettings::lineChecksum, 1e6},
+        {"eof-lf", &FaultSettings::eofLf, 1},
     };
     for (const CountFault& f : kCounts) {
         if (name == f.name) {
@@ -41,7 +44,8 @@ std::string ApplyFault(FaultSettings& faults, std::string_view name, double valu
             return {};
         }
     }
-    return "unknown fault (checksum, drop-replies, reply-delay, truncate, burst, flash)";
+    return "unknown fault (checksum, drop-replies, reply-delay, truncate, burst, flash, erase, "
+           "line-checksum, eof-lf)";
 }
 
 }  // namespace kavrel::sim

@@ -14,11 +14,15 @@ struct FaultSettings {
     double truncate = 0;   // fraction of sentences cut short (still ending in CR LF)
     int burst = 0;         // N > 1: N sentences are sent in one write
     int flash = 0;         // boot loader flash failure, see BootLoader::SetFlashFault
+    int erase = 0;         // 1: "PM" is answered "F", see BootLoader::SetEraseFault
+    int lineChecksum = 0;  // see BootLoader::SetLineChecksumFault
+    int eofLf = 0;         // 1: see BootLoader::SetEndOfFileLf
 };
 
 // Applies "NAME VALUE" (names as above, written checksum, drop-replies,
-// reply-delay, truncate, burst, flash). Returns an empty string on success,
-// else the reason the setting was refused; `faults` is then unchanged.
+// reply-delay, truncate, burst, flash, erase, line-checksum, eof-lf).
+// Returns an empty string on success, else the reason the setting was refused; `faults` is then
+// unchanged.
 std::string ApplyFault(FaultSettings& faults, std::string_view name, double value);
 
 }  // namespace kavrel::sim

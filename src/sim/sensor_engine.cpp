@@ -83,8 +83,12 @@ SensorEngine::SensorEngine(const SensorOptions& options)
 
 std::string SensorEngine::SetFault(std::string_view name, double value) {
     std::string error = ApplyFault(output_.Faults(), name, value);
-    if (error.empty() && name == "flash") {
-        boot_.SetFlashFault(output_.Faults().flash);
+    if (error.empty()) {
+        const FaultSettings& f = output_.Faults();
+        boot_.SetFlashFault(f.flash);
+        boot_.SetEraseFault(f.erase != 0);
+        boot_.SetLineChecksumFault(f.lineChecksum);
+        boot_.SetEndOfFileLf(f.eofLf != 0);
     }
     return error;
 }

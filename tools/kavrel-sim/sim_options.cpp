@@ -27,7 +27,8 @@ const char* const kSimUsage =
     "Control commands (standard input, or one per line on DIR/control):\n"
     "  power-cycle | hangup | reconnect | depth M | depth off | event TEXT | event-blank\n"
     "  boot | fault NAME VALUE | status | quit\n"
-    "  faults: checksum P, drop-replies N, reply-delay MS, truncate P, burst N, flash N\n";
+    "  faults: checksum P, drop-replies N, reply-delay MS, truncate P, burst N, flash N,\n"
+    "          erase 0|1, line-checksum N, eof-lf 0|1\n";
 
 namespace {
 

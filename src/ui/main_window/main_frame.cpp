@@ -116,13 +116,6 @@ void CMainFrame::Start() {
     app_.Start();
     started_ = true;
     CreatePanes();
-    // A firmware file beside the program is where a sensor update would be
-    // offered; the upload itself is not part of this version yet.
-    if (const QString firmware = app_.FirmwareFile(); !firmware.isEmpty()) {
-        statusBar()->showMessage(
-            tr("Found %1; firmware upload is not available in this version").arg(firmware),
-            kNoticeMs);
-    }
     recentFiles_ = RecentFileList(ProfileFile());
     RebuildRecentMenu();
     RestoreWindowPlacement();

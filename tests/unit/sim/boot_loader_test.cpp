@@ -93,6 +93,34 @@ TEST(BootLoader, InjectedFlashFailure) {
     EXPECT_EQ(Joined(replies), "00F");
 }
 
+TEST(BootLoader, InjectedUploadFaults) {
+    const std::string line = ":0300300002337A1E\r\n";
+    struct Case {
+        const char* fault;
+        double value;
+        std::string expected;  // replies to "PM", two data lines, the end record
+    };
+    const Case cases[] = {
+        {"erase", 1, "F"},  // nothing after a refused "PM" is programmed
+        {"line-checksum", 2, "00C00"},
+        {"eof-lf", 1, "000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        SensorOptions o;
+        SensorEngine engine(o);
+        ASSERT_EQ(engine.SetFault(c.fault, c.value), "");
+        engine.EnterBootLoader(0);
+        engine.Receive("$FISH", 0);
+        engine.Advance(0);
+        engine.TakeWrites();
+        const bool resend = c.expected.find('C') != std::string::npos;
+        engine.Receive("PM" + line + line + (resend ? line : "") + ":00000001FF\r\n", 0);
+        engine.Advance(0);
+        EXPECT_EQ(Joined(engine.TakeWrites()), c.expected);
+    }
+}
+
 TEST(BootLoader, SensorLeavesItOnBsAndAnnouncesItself) {
     SensorOptions o;
     o.powerUpDelayMs = 0;
