@@ -177,6 +177,15 @@ QByteArray HeadlessRunner::Summary() const {
     o["overlongSentences"] = static_cast<qint64>(in.overlongSentences);
     o["purgedBytes"] = static_cast<qint64>(app_.sensorPort().PurgedBytes());
     o["nmeaLines"] = static_cast<qint64>(s.NmeaInput().linesDelivered);
+    // What the NMEA parser made of those lines, by result code (0 taken).
+    QJsonObject nmeaResults;
+    for (const auto& [code, n] : s.NmeaResults()) {
+        nmeaResults[QString::number(code)] = static_cast<qint64>(n);
+    }
+    o["nmeaResults"] = nmeaResults;
+    const auto accepted = s.NmeaResults().find(kNmeaAccepted);
+    o["nmeaAccepted"] =
+        static_cast<qint64>(accepted == s.NmeaResults().end() ? 0 : accepted->second);
     o["eventMarks"] = static_cast<qint64>(s.EventInput().marksDelivered);
     QJsonArray files;
     for (const auto& f : s.RecordFiles()) files.append(QString::fromStdString(f));

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "core/protocol/position_record.h"
 #include "core/protocol/sentence.h"
 #include "pty_tap.h"
 #include "sim_control.h"
@@ -592,6 +593,90 @@ TEST_F(ProgramE2eTest, EventPortAndOtherProgramsMarkAHeadlessRecording) {
                              root + "/lonely.out", root + "/lonely.err"));
     EXPECT_EQ(lonely.WaitExit(10s), 1);
     EXPECT_NE(lonely.Err().find("No running Kavrel program"), std::string::npos) << lonely.Err();
+}
+
+}  // namespace
+}  // namespace kavrel::e2e
+
+namespace kavrel::e2e {
+namespace {
+
+// The simulator's GPS feeds a headless recording: its position records
+// carry the simulated track (which starts at 50.2..50.3 N, 4.2..4.1 W and
+// moves), not zeros.
+TEST_F(ProgramE2eTest, GpsPositionsReachThePositionRecords) {
+    StartSimulator({"--gps-rate", "5"});
+    const std::string out =
+        RunProgramToEnd({"--sonar-port", simDir + "/sonar", "--nmea-port", simDir + "/gps",
+                         "--start-pinging", "--record", "--duration", "5"},
+                        30s);
+    std::vector<PositionRecord> positions;
+    for (const auto& f : fs::directory_iterator(root + "/rec")) {
+        for (const std::string& s : FileSentences(ReadWholeFile(f.path()))) {
+            PositionRecord p;
+            if (ExtractMessageId(s) == 151 && DecodePositionRecord(s, p) == 0) positions.push_back(p);
+        }
+    }
+    ASSERT_GE(positions.size(), 10u) << out;
+    // The first pings may come before the first fix; after that every
+    // record has the track.
+    const auto first = std::find_if(positions.begin(), positions.end(),
+                                     [](const PositionRecord& p) { return p.latitude != 0; });
+    ASSERT_NE(first, positions.end());
+    EXPECT_LE(first - positions.begin(), 5);
+    for (auto p = first; p != positions.end(); ++p) {
+        EXPECT_GT(p->latitude, 50.19);
+        EXPECT_LT(p->latitude, 50.31);
+        EXPECT_GT(p->longitude, -4.21);
+        EXPECT_LT(p->longitude, -4.09);
+    }
+    EXPECT_NE(first->latitude, positions.back().latitude);  // the ship moved
+    EXPECT_GT(SummaryValue(out, "nmeaAccepted"), 0) << out;
+}
+
+// The depth line after each ping, read back from the NMEA port in each of
+// its formats.
+TEST_F(ProgramE2eTest, DepthOutputGoesOutOnTheNmeaPortInEachFormat) {
+    const struct {
+        int choice;
+        const char* pattern;
+    } formats[] = {
+        {1, R"(\$SDDPT,\s*[0-9]+\.[0-9],\s*0\.0\*[0-9A-F]{2}\r\n)"},
+        {2, R"(\$SDDBT,\s*[0-9]+\.[0-9],f,\s*[0-9]+\.[0-9],M,\s*[0-9]+\.[0-9],F\*[0-9A-F]{2}\r\n)"},
+        {3, R"([ FE]DT   [0-9]+\.[0-9] MT\r\n)"},
+        {4, R"(\$SDZNT,[0-9]{2}:[0-9]{2}:[0-9]{2},[NS][0-9]{2}\.[0-9]{2}\.[0-9]{4},[EW][0-9]{3}\.[0-9]{2}\.[0-9]{4},[AB],[0-9]+\.[0-9],M,[AV]\r\n)"},
+    };
+    StartSimulator();
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.choice);
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        const std::string device = ::ptsname(master);
+        std::ofstream(settingsFile) << "[Sonar%20IO]\nEnable%20Serial%20IO=0\n[Nav%20IO]\n"
+                                       "NMEA%20Depth%20Out="
+                                    << f.choice << "\n";
+        StartProgram({"--sonar-port", simDir + "/sonar", "--nmea-port", device,
+                      "--start-pinging", "--duration", "4"});
+        std::string received;
+        std::vector<std::string> lines;
+        WaitFor(
+            [&] {
+                char buf[512];
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+                lines = Lines(received);
+                return lines.size() >= 3;
+            },
+            20s);
+        ASSERT_GE(lines.size(), 3u) << received << program.Err();
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(std::regex_match(line + "\n", std::regex(f.pattern))) << line;
+        }
+        program.Kill();
+        ::close(master);
+    }
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ void ControlPanel::InitialUpdate() {
     form_.milliseconds = ctx_.settings.sonarConfiguration.unitsScalar != 1.0;
     form_.shiftText = std::to_string(ctx_.params.depthOffset);
     form_.autoAll = ctx_.params.depthRange == 0;
+    ShowGpsStatus();
     form_.dcGain.items = DcGainItems();
     form_.btGain.items = BtGainItems();
     FillUnitLists(ctx_.params.units);
@@ -234,7 +235,22 @@ void ControlPanel::UpdatePositionDisplay() {
     }
     const double heading = std::isfinite(nav.heading) ? std::fmod(nav.heading, 360.0) : 0.0;
     form_.heading = WholeNumber(heading);
-    if (!InPlayback()) positionArrivalTick_ = ctx_.clock.TickMs();
+    if (!InPlayback()) {
+        positionArrivalTick_ = ctx_.clock.TickMs();
+        positionLost_ = false;
+    }
+    ShowGpsStatus();
+}
+
+void ControlPanel::ShowGpsStatus() {
+    GpsStatusInputs in;
+    in.portEnabled = ctx_.flags.nmeaPortEnabled;
+    in.playback = InPlayback();
+    in.everPosition = positionArrivalTick_.has_value() || positionLost_;
+    in.lost = positionLost_;
+    in.fixValid = ctx_.nav.fixValid;
+    in.ageMs = positionArrivalTick_ ? ctx_.clock.TickMs() - *positionArrivalTick_ : 0;
+    form_.gps = GpsStatusOf(in);
 }
 
 void ControlPanel::OnSensorConfiguration() {
@@ -295,7 +311,9 @@ void ControlPanel::OnTimer() {
         nav.speed = 0;
         nav.hasFix = false;
         positionArrivalTick_.reset();
+        positionLost_ = true;
     }
+    ShowGpsStatus();
     ShowStateAndTime();
     SyncControls();
 }

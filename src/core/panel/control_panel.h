@@ -113,6 +113,7 @@ private:
     void FillUnitLists(int units);
     void ApplyZoomSelection();
     void ShowStateAndTime();
+    void ShowGpsStatus();
     void SyncControls();
     void SyncPlayback();
     void SyncLive();
@@ -122,6 +123,8 @@ private:
     SettingClamp clamp_{ctx_.log};
     ControlPanelForm form_;
     std::optional<std::int64_t> positionArrivalTick_;
+    // Positions came and then stopped for longer than the time-out.
+    bool positionLost_ = false;
     std::optional<std::int64_t> lastResendTick_;
 };
 

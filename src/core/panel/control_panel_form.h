@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/panel/gps_status.h"
 #include "core/panel/panel_lists.h"
 #include "core/panel/panel_rules.h"
 
@@ -36,6 +37,7 @@ struct ControlPanelForm {
     std::string stateText{kStateCaption};
     LabelColours stateColours{kBlack, Rgb{255, 0, 0}};
     int heading = 0;  // whole degrees, centre of the heading tape
+    GpsStatus gps{std::string(kGpsOffText), {Rgb{128, 128, 128}, kBlack}};
 
     std::string dcGainCaption{kDcGainCaption};
     ComboForm dcGain;

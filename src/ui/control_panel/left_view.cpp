@@ -94,6 +94,9 @@ void CLeftView::BuildLayout() {
     timeLabel_ = Readout(Q(kTimeCaption), this);
     latitudeLabel_ = Readout(Q(kLatitudeNotAvailable), this);
     longitudeLabel_ = Readout(Q(kLongitudeNotAvailable), this);
+    gpsLabel_ = Readout(Q(kGpsOffText), this);
+    gpsLabel_->setObjectName(QStringLiteral("gpsStatus"));
+    gpsLabel_->setAlignment(Qt::AlignCenter);
     rose_ = new HeadingRose(this);
     pingLabel_ = Readout(Q(kPingCaption), this);
     lamp_ = new PingLamp(this);
@@ -137,7 +140,8 @@ void CLeftView::BuildLayout() {
     position->setVerticalSpacing(4);
     position->addWidget(latitudeLabel_, 0, 0);
     position->addWidget(longitudeLabel_, 0, 1);
-    position->addWidget(rose_, 1, 0, 1, 2);
+    position->addWidget(gpsLabel_, 1, 0, 1, 2);
+    position->addWidget(rose_, 2, 0, 1, 2);
     layout->addLayout(position);
     auto* pingRow = new QHBoxLayout;
     pingRow->addWidget(pingLabel_, 1);
@@ -255,6 +259,9 @@ void CLeftView::Render() {
     ShowText(timeLabel_, f.timeText);
     ShowText(latitudeLabel_, f.latitudeText);
     ShowText(longitudeLabel_, f.longitudeText);
+    ShowText(gpsLabel_, f.gps.text);
+    gpsLabel_->SetTextColour(ToQColor(f.gps.colours.text));
+    gpsLabel_->SetBackgroundColour(ToQColor(f.gps.colours.background));
     rose_->SetHeading(f.heading);
     ShowText(pingLabel_, f.pingText);
     ShowText(depthLabel_, f.depthText);

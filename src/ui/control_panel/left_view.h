@@ -95,6 +95,7 @@ private:
     ColourLabel* timeLabel_;
     ColourLabel* latitudeLabel_;
     ColourLabel* longitudeLabel_;
+    ColourLabel* gpsLabel_;
     HeadingRose* rose_;
     ColourLabel* pingLabel_;
     PingLamp* lamp_;

@@ -261,6 +261,45 @@ TEST_F(ControlPanelTest, AllZeroPositionShowsNotAvailable) {
     EXPECT_NE(Panel().Form().latitudeText, "Latitude N/A");
 }
 
+// The GPS line through a live fix going stale and lost, a receiver that
+// doubts its fix, and the port switched off.
+TEST_F(ControlPanelTest, TheGpsLineTellsAFreshFixFromAStaleDoubtfulOrLostOne) {
+    flags.nmeaPortEnabled = true;
+    EXPECT_EQ(Panel().Form().gps.text, kGpsWaitingText);
+
+    nav.latitude = 50.2;
+    nav.longitude = -4.1;
+    nav.fixValid = true;
+    Panel().UpdatePositionDisplay();
+    EXPECT_EQ(Panel().Form().gps.text, kGpsFixText);
+    EXPECT_EQ(Panel().Form().gps.colours, kReadoutColours);
+
+    clock.tick += 7000;
+    Panel().OnTimer();
+    EXPECT_EQ(Panel().Form().gps.text, "GPS: fix, 7 s old");
+    EXPECT_NE(Panel().Form().gps.colours, kReadoutColours);
+
+    clock.tick += ControlPanel::kPositionTimeoutMs;
+    Panel().OnTimer();
+    EXPECT_EQ(Panel().Form().gps.text, kGpsLostText);
+    EXPECT_EQ(Panel().Form().latitudeText, "Latitude N/A");
+
+    // Positions come back, but the receiver says they are not a valid fix:
+    // they are shown and used, and the line warns.
+    nav.latitude = 50.2;
+    nav.fixValid = false;
+    Panel().UpdatePositionDisplay();
+    EXPECT_EQ(Panel().Form().gps.text, kGpsInvalidText);
+    EXPECT_NE(Panel().Form().latitudeText, "Latitude N/A");
+
+    flags.nmeaPortEnabled = false;
+    Panel().OnTimer();
+    EXPECT_EQ(Panel().Form().gps.text, kGpsOffText);
+    operatingState = OperatingState::kPlayback;
+    Panel().OnTimer();
+    EXPECT_EQ(Panel().Form().gps.text, kGpsReplayText);
+}
+
 TEST_F(ControlPanelTest, StateLabelTextsAndColours) {
     const struct {
         int state;
