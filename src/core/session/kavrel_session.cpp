@@ -237,9 +237,13 @@ void KavrelSession::ResumePingingAfterRestart() {
     if (operatingState == OperatingState::kPlayback) return;
     const int state = sensor.sensorState;
     if (state == lastSensorState_) return;
+    const int before = lastSensorState_;
     lastSensorState_ = state;
     if (state == kSensorUnknown || state == kSensorPowerUp || state == kSensorInitializing) {
-        restartSeen_ = restartSeen_ || pingingWanted_;
+        // A restart is a sensor that was up going back to the start; the
+        // first power-up after the program starts is not one.
+        const bool wasUp = before == kSensorIdle || before == kSensorPinging;
+        restartSeen_ = restartSeen_ || (pingingWanted_ && wasUp);
         return;
     }
     if (state != kSensorIdle || !restartSeen_) return;

@@ -337,3 +337,27 @@ TEST(SessionResumeTest, ARestartedSensorResumesPingingOnlyWhenItWasPinging) {
 
 }  // namespace
 }  // namespace kavrel
+
+namespace kavrel {
+namespace {
+
+// Start Pinging pressed while the sensor is still powering up after the
+// program started is no restart: nothing is resumed or announced twice.
+TEST(SessionResumeTest, TheFirstPowerUpIsNoRestart) {
+    ManualClock clock;
+    DiagnosticLog log(clock);
+    FakePort port;
+    Settings settings;
+    KavrelSession s(clock, log, port, settings);
+    int resumed = 0;
+    s.onPingingResumed = [&] { ++resumed; };
+    s.StartPinging();
+    s.OnSensorBytes("$");  // power-up
+    s.OnSensorSentence(Reply("$PTLX,101,!,HW1,FW2,"));
+    s.OnSensorSentence(Reply("$PTLX,107,A,"));
+    EXPECT_EQ(s.SensorStateText(), "Sensor: Idle");
+    EXPECT_EQ(resumed, 0);
+}
+
+}  // namespace
+}  // namespace kavrel
