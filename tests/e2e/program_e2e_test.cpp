@@ -363,16 +363,22 @@ TEST_F(ProgramE2eTest, PortComesBackAfterHangupAndSensorIsInitialisedAgain) {
     const auto back = SteadyClock::now();
     ASSERT_TRUE(WaitFor([&] { return ErrorsHave("is back"); }, 5s));
     EXPECT_LT(Seconds(SteadyClock::now() - back).count(), 3.0);
+    // The sensor was pinging when the link went: once it is idle again it
+    // is configured and started as Start Pinging does.
     ASSERT_TRUE(WaitFor(
         [&] {
             const auto states = StateLines(program.Out());
-            return states.size() >= linesBefore + 4 && states.back() == "Sensor: Idle";
+            return states.size() >= linesBefore + 5 && states.back() == "Sensor: Pinging";
         },
-        5s));
+        8s))
+        << program.Out();
     const auto states = StateLines(program.Out());
     EXPECT_EQ(states[linesBefore + 1], "Sensor: Power-up");
     EXPECT_EQ(states[linesBefore + 2], "Sensor: Initializing");
+    EXPECT_EQ(states[linesBefore + 3], "Sensor: Idle");
+    EXPECT_TRUE(ErrorsHave("pinging resumed"));
     EXPECT_NE(Control("status").find("sonar-client=1"), std::string::npos);
+    EXPECT_NE(Control("status").find("pinging=1"), std::string::npos);
 
     const auto status = program.WaitExit(30s);
     ASSERT_EQ(status.value_or(-1), 0) << program.Err();
@@ -381,8 +387,24 @@ TEST_F(ProgramE2eTest, PortComesBackAfterHangupAndSensorIsInitialisedAgain) {
     EXPECT_EQ(SummaryValue(out, "commandErrors"), 0);
     EXPECT_EQ(SummaryValue(out, "queueLength"), 0);
     EXPECT_EQ(SummaryValue(out, "sensorState"), 3);
-    // The restarted sensor was not told to ping again.
-    EXPECT_NE(Control("status").find("pinging=0"), std::string::npos);
+}
+
+// A sensor whose power is cut and restored while pinging is started again.
+TEST_F(ProgramE2eTest, ASensorPowerCycledWhilePingingIsStartedAgain) {
+    StartSimulator();
+    StartProgram({"--sonar-port", simDir + "/sonar", "--start-pinging", "--duration", "12"});
+    ASSERT_TRUE(WaitFor([&] { return OutputHas("Sensor: Pinging"); }, 10s)) << program.Err();
+    const std::size_t linesBefore = StateLines(program.Out()).size();
+    ASSERT_EQ(Control("power-cycle").rfind("ok", 0), 0u);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto states = StateLines(program.Out());
+            return states.size() > linesBefore + 1 && states.back() == "Sensor: Pinging";
+        },
+        10s))
+        << program.Out();
+    EXPECT_TRUE(ErrorsHave("pinging resumed")) << program.Err();
+    EXPECT_NE(Control("status").find("pinging=1"), std::string::npos);
 }
 
 // A recording holds exactly what came over the wire, in order, with a
