@@ -53,6 +53,15 @@ void CKavrelApp::Start() {
     env.programFolder = QCoreApplication::applicationDirPath().toStdString();
     env.homeFolder = QDir::homePath().toStdString();
     settings_ = LoadSettings(*store_, env);
+    if (const QString aside = store_->SetAsideFile(); !aside.isEmpty()) {
+        const QString message =
+            QStringLiteral("The settings file %1 could not be read; it was kept as %2 and the "
+                           "defaults are used")
+                .arg(store_->FileName(), aside);
+        log_.Write(message.toStdString());
+        QMetaObject::invokeMethod(
+            this, [this, message] { emit Notice(message); }, Qt::QueuedConnection);
+    }
 
     session_ = std::make_unique<KavrelSession>(clock_, log_, sensorPort_, settings_);
     session_->onSensorStateText = [this](std::string_view text) {

@@ -25,9 +25,19 @@ public:
     // Pushes pending writes to disk now; false when the file cannot be written.
     bool Sync();
     QString FileName() const { return settings_->fileName(); }
+    // Where an unreadable settings file was moved, so that saving never
+    // writes over it; empty when the file was read (or did not exist).
+    QString SetAsideFile() const { return setAside_; }
 
 private:
+    // A file that is not settings at all (random bytes, a binary written
+    // over it) is moved aside whole and the defaults are used.
+    void SetAsideUnreadable();
+
     std::unique_ptr<QSettings> settings_;
+    QString setAside_;
+    // An unreadable file that could not be moved is never written.
+    bool readOnly_ = false;
 };
 
 }  // namespace kavrel
