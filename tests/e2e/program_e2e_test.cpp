@@ -703,3 +703,46 @@ TEST_F(ProgramE2eTest, DepthOutputGoesOutOnTheNmeaPortInEachFormat) {
 
 }  // namespace
 }  // namespace kavrel::e2e
+
+namespace kavrel::e2e {
+namespace {
+
+int SimPingsSent(const std::string& status) {
+    std::smatch m;
+    return std::regex_search(status, m, std::regex(" pings=([0-9]+)")) ? std::stoi(m[1].str()) : -1;
+}
+
+// kill -9 in the middle of a recording: every ping the program had received
+// is on disk, each line whole but perhaps the very last.
+TEST_F(ProgramE2eTest, KillNineWhileRecordingLosesNothingReceived) {
+    StartSimulator();
+    StartProgram({"--sonar-port", simDir + "/sonar", "--start-pinging", "--record"});
+    ASSERT_TRUE(WaitFor([&] { return SimPingsSent(Control("status")) >= 30; }, 20s))
+        << program.Err();
+    program.Kill();
+    const int sent = SimPingsSent(Control("status"));
+
+    int pings = 0;
+    int files = 0;
+    for (const auto& f : fs::directory_iterator(root + "/rec")) {
+        ++files;
+        const std::string bytes = ReadWholeFile(f.path());
+        const std::vector<std::string> sentences = FileSentences(bytes);
+        for (const std::string& s : sentences) {
+            EXPECT_TRUE(ReceivedChecksumOk(s)) << s;
+            pings += ExtractMessageId(s) == 111;
+        }
+        // Only a last line cut by the kill may lack its CR LF.
+        std::size_t whole = 0;
+        for (const std::string& s : sentences) whole += s.size();
+        const std::size_t tail = bytes.size() - bytes.rfind("\r\n") - 2;
+        EXPECT_LE(bytes.size() - whole - tail, 0u);
+    }
+    EXPECT_EQ(files, 1);
+    // A ping or two may still have been on its way through the port.
+    EXPECT_GE(pings, sent - 2) << "sent " << sent;
+    EXPECT_LE(pings, sent);
+}
+
+}  // namespace
+}  // namespace kavrel::e2e

@@ -361,3 +361,70 @@ TEST(SessionResumeTest, TheFirstPowerUpIsNoRestart) {
 
 }  // namespace
 }  // namespace kavrel
+
+namespace kavrel {
+namespace {
+
+// GPS lines through the session: the position reaches the nav state, and a
+// clock that cannot be set is reported once, however many fixes follow.
+TEST(SessionNmeaTest, AFixIsTakenAndARefusedClockIsReportedOnce) {
+    ManualClock clock;
+    clock.utc = WallTime{2026, 12, 13, 5, 0, 0, 0};
+    DiagnosticLog log(clock);
+    FakePort sonar;
+    FakePort nmea;
+    Settings settings;
+    settings.navIo.enableGpsTimeSync = true;
+    KavrelSession s(clock, log, sonar, settings);
+    s.SetNmeaPort(nmea);
+    int asked = 0;
+    s.setSystemClock = [&](const WallTime&, std::string& reason) {
+        ++asked;
+        reason = "Operation not permitted";
+        return false;
+    };
+    std::vector<std::string> notices;
+    s.onNotice = [&](const std::string& m) { notices.push_back(m); };
+
+    for (int i = 0; i < 3; ++i) {
+        s.OnNmeaBytes("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230326,003.1,W*63\r\n");
+    }
+    EXPECT_NEAR(s.nav.latitude, 48.1173, 1e-9);
+    EXPECT_NEAR(s.nav.longitude, 11.5166667, 1e-7);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(notices, (std::vector<std::string>{"System clock not set: Operation not permitted"}));
+
+    // The DERARI echo goes out on the NMEA port.
+    s.OnNmeaBytes("$PXDERARI\r\n");
+    ASSERT_FALSE(nmea.writes.empty());
+    EXPECT_EQ(nmea.writes.back(), "DERARI");
+}
+
+// Periodic marks while recording land in the record file on the boundary.
+TEST(SessionEventTest, PeriodicMarksAreRecordedOnTheClockBoundary) {
+    TempDir dir;
+    ManualClock clock;
+    clock.utc = WallTime{2026, 12, 13, 5, 1, 58, 0};
+    clock.local = clock.utc;
+    DiagnosticLog log(clock);
+    FakePort port;
+    Settings settings;
+    settings.configuration.dataLoggingPath = dir.path().string() + "/";
+    settings.eventing.eventingModeIdx = 1;
+    settings.eventing.eventMinutes = 2;
+    KavrelSession s(clock, log, port, settings);
+    EXPECT_FALSE(s.PeriodicEventCheck());  // not recording
+    ASSERT_EQ(s.StartRecording(), 0);
+    EXPECT_FALSE(s.PeriodicEventCheck());  // 05:01:58 is no boundary
+    clock.utc.minute = 2;
+    clock.utc.second = 0;
+    clock.local = clock.utc;
+    EXPECT_TRUE(s.PeriodicEventCheck());
+    EXPECT_FALSE(s.PeriodicEventCheck());  // the same second again
+    s.StopRecording();
+    const std::string bytes = TempDir::Read(s.RecordFiles().front());
+    EXPECT_NE(bytes.find("$PTLX,152,12/13/26,05:02:00,"), std::string::npos) << bytes;
+}
+
+}  // namespace
+}  // namespace kavrel
