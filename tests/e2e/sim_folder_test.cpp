@@ -92,7 +92,13 @@ TEST_F(SimFolderTest, EndsWithAParentKilledOutright) {
     const std::string script = std::string("'") + KAVREL_SIM_BINARY + "' --dir '" + dir +
                                "' --gps-rate 0 --exit-with-parent >/dev/null & echo $!; wait";
     ASSERT_TRUE(StartSim({"/bin/sh", "-c", script}));
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(fs::symlink_status(dir + "/control")); }, 5s));
+    // The shell may say the process id after the simulator is already up.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return fs::exists(fs::symlink_status(dir + "/control")) &&
+                   sim.Out().find('\n') != std::string::npos;
+        },
+        5s));
     const pid_t simPid = static_cast<pid_t>(std::stol(sim.Out()));
     ASSERT_GT(simPid, 1);
 
