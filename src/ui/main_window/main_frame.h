@@ -26,7 +26,7 @@ class QToolBar;
 
 namespace kavrel {
 
-class CKavrelApp;
+class FrameServices;
 class SensorStatusDialog;
 class CLeftView;
 class CHFView;
@@ -42,7 +42,7 @@ public:
     static constexpr int kFastTimerMs = 100;
     static constexpr int kSlowTimerMs = 800;
 
-    explicit CMainFrame(CKavrelApp& app, QWidget* parent = nullptr);
+    explicit CMainFrame(FrameServices& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Starts the application (settings, then the ports; failures it reports
@@ -138,7 +138,7 @@ private:
     void CreatePanes();
     void OnPaneDisplayCommand(int commandId);
 
-    CKavrelApp& app_;
+    FrameServices& app_;
     bool started_ = false;
     std::array<QList<QAction*>, kMainCommandCount> actions_;
     QMenu* fileMenu_ = nullptr;

@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QSplitter>
 
-#include "app/kavrel_app.h"
+#include "core/session/kavrel_session.h"
+#include "core/settings/settings.h"
 #include "ui/control_panel/left_view.h"
 #include "ui/disk_monitor/disk_monitor.h"
 #include "ui/echogram/echogram_wnd.h"
 #include "ui/echogram/hf_view.h"
+#include "ui/main_window/frame_services.h"
 #include "ui/main_window/main_frame.h"
 
 namespace kavrel {
@@ -98,8 +100,8 @@ void CMainFrame::CreatePanes() {
             monitor->setToolTip(QString());
         }
     };
-    connect(&app_, &CKavrelApp::OperatingStateChanged, this, showRecordFile);
-    connect(&app_, &CKavrelApp::RecordFileSwitched, this, showRecordFile);
+    connect(&app_, &FrameServices::OperatingStateChanged, this, showRecordFile);
+    connect(&app_, &FrameServices::RecordFileSwitched, this, showRecordFile);
 }
 
 void CMainFrame::OnPaneDisplayCommand(int commandId) {
