@@ -45,6 +45,7 @@ bool Checkable(MainCommand c) {
         case MainCommand::kZoomBottom:
         case MainCommand::kZoomBottomLock:
         case MainCommand::kZoomMarker:
+        case MainCommand::kBottomLock:
             return true;
         default:
             return false;
@@ -178,6 +179,7 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kFastForward, &CMainFrame::OnFastForward);
     on(MainCommand::kTogglePlaybackZoom, &CMainFrame::OnTogglePlaybackZoom);
     on(MainCommand::kGuiZoom, &CMainFrame::OnGuiZoom);
+    on(MainCommand::kBottomLock, &CMainFrame::OnBottomLock);
     on(MainCommand::kAdvancedSetup, &CMainFrame::OnAdvancedSetup);
     on(MainCommand::kClutterSettings, &CMainFrame::OnClutterSettings);
     on(MainCommand::kSensorStatus, &CMainFrame::OnSensorStatus);
@@ -248,6 +250,8 @@ void CMainFrame::CreateMenus() {
         view->addAction(Action(c));
         zoom->addAction(Action(c));
     }
+    view->addSeparator();
+    view->addAction(Action(MainCommand::kBottomLock));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(Action(MainCommand::kAbout));
@@ -337,6 +341,7 @@ CommandContext CMainFrame::Context() const {
     c.zoomMode = s.params.zoomMode;
     c.guiZoomOn = s.flags.guiZoomOn;
     c.playbackZoomOn = s.flags.playbackZoomOn;
+    c.bottomLockOn = app_.settings().sonarIo.lockZoomToBottomTracker;
     c.printingEnabled = s.flags.thermalPrintingEnabled;
     c.displayMode = app_.settings().configuration.displayMode;
     return c;

@@ -164,6 +164,14 @@ void CMainFrame::OnGuiZoom() {
     emit zoomModeApplied();
 }
 
+void CMainFrame::OnBottomLock() {
+    bool& lock = app_.settings().sonarIo.lockZoomToBottomTracker;
+    lock = !lock;
+    app_.SaveSettings();
+    UpdateCommandStates();
+    emit bottomLockChanged(lock);
+}
+
 void CMainFrame::OnDisplayMode(int mode) {
     int& current = app_.settings().configuration.displayMode;
     const bool changed = current != mode;
