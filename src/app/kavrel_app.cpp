@@ -22,7 +22,7 @@ QString Q(std::string_view s) {
 }  // namespace
 
 CKavrelApp::CKavrelApp(AppOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)) {
+    : FrameServices(parent), options_(std::move(options)) {
     serviceTimer_.setInterval(kServicePeriodMs);
     connect(&serviceTimer_, &QTimer::timeout, this, [this] {
         session_->ServiceTick();

@@ -3,7 +3,6 @@
 // ports, the timers and the session (src/core/session) that holds every rule;
 // the main window and the headless runner drive it and show what it reports.
 
-#include <QObject>
 #include <QString>
 #include <QTimer>
 #include <memory>
@@ -17,13 +16,11 @@
 #include "platform/event_mark_server.h"
 #include "platform/kavrel_comm_port.h"
 #include "platform/qt_settings_store.h"
+#include "ui/main_window/frame_services.h"
 
 namespace kavrel {
 
-inline constexpr char kProgramTitle[] = "Kavrel";
-inline constexpr char kVersionText[] = "Kavrel Version 2.27";
-
-class CKavrelApp : public QObject {
+class CKavrelApp : public FrameServices {
     Q_OBJECT
 public:
     explicit CKavrelApp(AppOptions options, QObject* parent = nullptr);
@@ -32,15 +29,15 @@ public:
     // Start-up in the program's order: the debug switch, the settings, then
     // the sensor, NMEA and event ports. A port that cannot be opened is
     // reported and the program runs without it.
-    void Start();
+    void Start() override;
     // Exit order: playback ended, ports closed, settings saved.
     void Shutdown();
 
-    KavrelSession& session() { return *session_; }
-    Settings& settings() { return settings_; }
+    KavrelSession& session() override { return *session_; }
+    Settings& settings() override { return settings_; }
     const AppOptions& options() const { return options_; }
-    const Clock& clock() const { return clock_; }
-    DiagnosticLog& log() { return log_; }
+    const Clock& clock() const override { return clock_; }
+    DiagnosticLog& log() override { return log_; }
     CKavrelCommPort& sensorPort() { return sensorPort_; }
     CCommPort& nmeaPort() { return nmeaPort_; }
     CCommPort& eventPort() { return eventPort_; }
@@ -49,33 +46,34 @@ public:
     // saves whenever they differ from what was saved last, so every change an
     // operator makes, through any dialog or control, is on disk within
     // 100 ms: a crash or a power cut loses nothing.
-    void SaveSettings();
-    QString SettingsFileName() const;
+    void SaveSettings() override;
+    QString SettingsFileName() const override;
 
     // --- commands shared by the window and the headless runner -----------
-    void StartPinging();
-    void StopPinging();
+    void StartPinging() override;
+    void StopPinging() override;
     // Starts or stops recording; failures are reported through Failure().
-    bool ToggleRecording();
+    bool ToggleRecording() override;
     bool StartRecording();
     void StopRecording();
     // The folder recordings go to in this run (--record-dir, else the
     // "Data Logging Path").
     QString RecordingFolder() const;
     // Replays a record file; refusals and errors are reported.
-    bool OpenPlayback(const QString& path);
+    bool OpenPlayback(const QString& path) override;
     // The replay pace and looping asked for on the command line (--fast,
     // --loop), for this run only.
     void ApplyReplayOptions();
-    void StopPlayback();
+    void StopPlayback() override;
     // (Re)opens or closes each port as its settings say.
-    void OpenSensorPort();
-    void OpenNmeaPort();
-    void OpenEventPort();
+    void OpenSensorPort() override;
+    void OpenNmeaPort() override;
+    void OpenEventPort() override;
+    bool SensorPortFixedForRun() const override { return !options_.sonarPort.empty(); }
 
     // An event mark now (the toolbar, another program). False when the
     // one-mark-per-2-seconds rule dropped it.
-    bool MakeEventMark();
+    bool MakeEventMark() override;
     const EventMarkServer& eventMarkServer() const { return eventMarkServer_; }
 
     // The firmware file a sensor update is offered from at start-up
@@ -87,29 +85,18 @@ public:
     QString SensorDeviceName() const;
 
     // " Acquisition", " Playback: FILE" or " Recording: FILE" after the title.
-    QString WindowTitle() const;
+    QString WindowTitle() const override;
 
+    // The window's signals (Failure, Notice, OperatingStateChanged, ...) are
+    // those of FrameServices; a Failure is a message box in the window and a
+    // line on stderr when headless.
 signals:
     // Start-up has loaded the settings and is about to open the sensor port:
     // a firmware update is offered here, while the port is still free.
     void SensorPortOpening();
-    // Automatic splitting moved the recording on to another file.
-    void RecordFileSwitched();
-    // A failure the operator must know about: a message box in the window,
-    // a line on stderr when headless.
-    void Failure(const QString& message);
     // Recording stopped because a write failed (also reported as a Failure).
     void RecordingFailed(const QString& message);
-    // A passing notice for the status line (a port lost or restored).
-    void Notice(const QString& message);
-    void SensorStateTextChanged(const QString& text);
-    void OperatingStateChanged();
-    // Playback has ended (end of file, stop, or error); the live values are back.
-    void PlaybackEnded();
     void SettingsSaved();
-    // An event mark was made (by any source but the event port); the window
-    // beeps.
-    void EventMarkMade();
 
 private:
     void WirePort(CCommPort& port, const QString& what);

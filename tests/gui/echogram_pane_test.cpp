@@ -8,13 +8,12 @@
 #include <QTest>
 #include <array>
 
+#include "gui/wait_for.h"
 #include "ui/echogram/echogram_wnd.h"
 #include "ui/echogram/hf_view.h"
 #include "ui/echogram/mouse_depth_window.h"
 #include "ui/echogram/scale_wnd.h"
 #include "ui/echogram/zoom_echogram_wnd.h"
-
-#include "gui/wait_for.h"
 
 namespace kavrel {
 namespace {
@@ -132,13 +131,27 @@ TEST(HFView, MouseDepthWindowShowsTheDepthAndReopensAfterClosing) {
     ASSERT_NE(pane.MouseDepth(), nullptr);
     EXPECT_EQ(pane.MouseDepth()->windowTitle(), "Mouse Depth");
     EXPECT_EQ(pane.MouseDepth()->DisplayedDepth(), "Depth: 27.0 m");  // 200 x 50 / 400 + 2
+    // It opens beside the pointer, not in the middle of the window.
+    EXPECT_EQ(pane.MouseDepth()->pos(),
+              echogram->mapToGlobal(QPoint(10, 199)) + CHFView::kMouseDepthOffset);
+
+    // The unit is the one the sensor reports, not the setting the scales
+    // are labelled from.
+    model.values.feet = true;
+    QTest::mouseClick(echogram, Qt::LeftButton, Qt::NoModifier, QPoint(10, 199));
+    EXPECT_EQ(pane.MouseDepth()->DisplayedDepth(), "Depth: 27.0 m");
 
     pane.MouseDepth()->close();
     EXPECT_TRUE(WaitFor([&] { return pane.MouseDepth() == nullptr; }));
-    model.values.feet = true;
-    QTest::mouseClick(echogram, Qt::LeftButton, Qt::NoModifier, QPoint(10, 399));
+    model.values.feet = false;
+    model.values.sensorFeet = true;
+    model.values.zoomMode = 2;
+    pane.ApplyZoomMode();
+    QTest::mouseClick(pane.ZoomEchogram(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 399));
     ASSERT_NE(pane.MouseDepth(), nullptr);
     EXPECT_EQ(pane.MouseDepth()->DisplayedDepth(), "Depth: 52.0 ft");
+    EXPECT_EQ(pane.MouseDepth()->pos(),
+              pane.ZoomEchogram()->mapToGlobal(QPoint(10, 399)) + CHFView::kMouseDepthOffset);
 }
 
 TEST(HFView, ScaleUnitsInMillisecondsScaleTheLabels) {

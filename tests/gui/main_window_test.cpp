@@ -30,6 +30,8 @@
 #include "ui/disk_monitor/disk_monitor.h"
 #include "ui/echogram/echogram_wnd.h"
 #include "ui/echogram/hf_view.h"
+#include "ui/echogram/scale_wnd.h"
+#include "ui/echogram/session_pane_model.h"
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/main_frame.h"
 
@@ -270,6 +272,118 @@ TEST_F(MainWindowTest, DisplayStyleIsKeptInTheSettingsForThePane) {
     EXPECT_EQ(app->settings().configuration.displayMode, kDisplayModeWiggle);
     EXPECT_TRUE(A(MainCommand::kWiggleTrace)->isChecked());
     EXPECT_FALSE(A(MainCommand::kRasterView)->isChecked());
+}
+
+// The echograms' right-button menu: its entries are enabled and ticked by the
+// same rules as the window's commands, and an entry those rules refuse does
+// nothing, even if it reaches the window.
+TEST_F(MainWindowTest, TheDisplayMenuFollowsTheCommandRules) {
+    auto* pane = qobject_cast<CHFView*>(frame->Splitter()->widget(1));
+    ASSERT_NE(pane, nullptr);
+    QMenu* menu = pane->MainEchogram()->DisplayMenu();
+    auto entry = [menu](int id) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->data().toInt() == id) return a;
+        }
+        return nullptr;
+    };
+    auto show = [menu] {
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+    };
+    const int ids[] = {kCmdRasterView, kCmdWiggleTrace,    kCmdEnableGuiZoom, kCmdNormalNoZoom,
+                       kCmdBottomZoom, kCmdBottomLockZoom, kCmdMarkerZoom};
+    auto expectLikeTheWindow = [&] {
+        show();
+        for (int id : ids) {
+            QAction* a = entry(id);
+            ASSERT_NE(a, nullptr) << id;
+            EXPECT_TRUE(a->isCheckable()) << id;
+        }
+        const std::pair<int, MainCommand> pairs[] = {
+            {kCmdRasterView, MainCommand::kRasterView},
+            {kCmdWiggleTrace, MainCommand::kWiggleTrace},
+            {kCmdEnableGuiZoom, MainCommand::kGuiZoom},
+            {kCmdNormalNoZoom, MainCommand::kZoomNormal},
+            {kCmdBottomZoom, MainCommand::kZoomBottom},
+            {kCmdBottomLockZoom, MainCommand::kZoomBottomLock},
+            {kCmdMarkerZoom, MainCommand::kZoomMarker}};
+        for (const auto& [id, command] : pairs) {
+            EXPECT_EQ(entry(id)->isEnabled(), A(command)->isEnabled()) << id;
+            EXPECT_EQ(entry(id)->isChecked(), A(command)->isChecked()) << id;
+        }
+    };
+
+    // Outside playback GUI zoom is greyed and off, and choosing it anyway
+    // neither turns it on nor saves it.
+    expectLikeTheWindow();
+    EXPECT_FALSE(entry(kCmdEnableGuiZoom)->isEnabled());
+    EXPECT_TRUE(entry(kCmdNormalNoZoom)->isChecked());
+    emit pane->DisplayCommand(kCmdEnableGuiZoom);
+    EXPECT_FALSE(session().flags.guiZoomOn);
+    EXPECT_FALSE(app->settings().sonarIo.enableGuiZoom);
+    EXPECT_FALSE(A(MainCommand::kGuiZoom)->isChecked());
+
+    entry(kCmdBottomZoom)->trigger();
+    EXPECT_EQ(session().params.zoomMode, kZoomModeBottom);
+    expectLikeTheWindow();
+    EXPECT_TRUE(entry(kCmdBottomZoom)->isChecked());
+    EXPECT_FALSE(entry(kCmdNormalNoZoom)->isChecked());
+
+    // During playback the zoom modes are greyed and GUI zoom is offered.
+    frame->fileToOpen = WriteRecordFile();
+    A(MainCommand::kOpenOrStopPlayback)->trigger();
+    ASSERT_EQ(session().operatingState, OperatingState::kPlayback);
+    expectLikeTheWindow();
+    EXPECT_FALSE(entry(kCmdNormalNoZoom)->isEnabled());
+    emit pane->DisplayCommand(kCmdNormalNoZoom);
+    EXPECT_EQ(session().params.zoomMode, kZoomModeBottom);
+    entry(kCmdEnableGuiZoom)->trigger();
+    EXPECT_TRUE(session().flags.guiZoomOn);
+    expectLikeTheWindow();
+    EXPECT_TRUE(entry(kCmdEnableGuiZoom)->isChecked());
+}
+
+// "Bottom Lock" keeps the top handle of the main scale in place, shows its
+// state, is kept in the settings and survives a change of zoom mode.
+TEST_F(MainWindowTest, BottomLockLocksTheTopHandleOfTheMainScale) {
+    auto* pane = qobject_cast<CHFView*>(frame->Splitter()->widget(1));
+    ASSERT_NE(pane, nullptr);
+    const ScaleModel& scale = pane->MainScale()->Model();
+    QAction* lock = A(MainCommand::kBottomLock);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->statusTip(), "Bottom Lock");
+    EXPECT_TRUE(lock->isEnabled());
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_TRUE(scale.TopHandleEnabled());
+
+    lock->trigger();
+    EXPECT_TRUE(app->settings().sonarIo.lockZoomToBottomTracker);
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_FALSE(scale.TopHandleEnabled());
+    A(MainCommand::kZoomBottom)->trigger();
+    EXPECT_FALSE(scale.TopHandleEnabled());
+
+    lock->trigger();
+    EXPECT_FALSE(app->settings().sonarIo.lockZoomToBottomTracker);
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_TRUE(scale.TopHandleEnabled());
+}
+
+// The mouse depth is in the units the sensor last reported; the scales are
+// labelled from the setting. Until a report comes, the setting stands in.
+TEST_F(MainWindowTest, ThePaneTakesTheMouseDepthUnitFromTheSensor) {
+    const SessionPaneModel model(session());
+    session().params.units = 1;
+    session().sensor.replyUnits.clear();
+    EXPECT_TRUE(model.PaneValues().sensorFeet);
+    session().sensor.replyUnits = "0";  // the change to feet is still on its way
+    EXPECT_FALSE(model.PaneValues().sensorFeet);
+    EXPECT_TRUE(model.PaneValues().feet);
+    session().params.units = 0;
+    session().sensor.replyUnits = "1";
+    EXPECT_TRUE(model.PaneValues().sensorFeet);
+    EXPECT_FALSE(model.PaneValues().feet);
 }
 
 TEST_F(MainWindowTest, LaterCommandsStayDisabledAndTheWindowHasItsMinimum) {

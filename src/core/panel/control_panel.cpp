@@ -364,6 +364,8 @@ void ControlPanel::SyncPlayback() {
     ShowUnlisted(form_.dcGain, gain, DcGainText(gain));
     ShowUnlisted(form_.btGain, btGain, BtGainText(btGain));
     ShowUnlisted(form_.range, range, RangeItemText(range, units));
+    const int magnification = Reported(s.replyMagnification);
+    ShowUnlisted(form_.zoomRange, magnification, RangeItemText(magnification, units));
 
     form_.range.enabled = false;
     form_.dcGain.enabled = false;
@@ -392,6 +394,8 @@ void ControlPanel::SyncLive() {
     ShowUnlisted(form_.range, range, RangeItemText(range, p.units));
     ShowUnlisted(form_.dcGain, gain, DcGainText(gain));
     ShowUnlisted(form_.btGain, p.highFreqGain, BtGainText(p.highFreqGain));
+    ShowUnlisted(form_.zoomRange, p.magnificationFactor,
+                 RangeItemText(p.magnificationFactor, p.units));
     // Leave the operator's typing alone while it means the offset in force
     // (an emptied box means 0).
     if (ParseShift(form_.shiftText, p.units) != p.depthOffset) {

@@ -42,6 +42,8 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
             return {!playback, c.zoomMode == kZoomModeBottomLock};
         case MainCommand::kZoomMarker:
             return {!playback, c.zoomMode == kZoomModeMarker};
+        case MainCommand::kBottomLock:
+            return {true, c.bottomLockOn};
         case MainCommand::kToggleRecording:
         case MainCommand::kConfigureSonarPort:
         case MainCommand::kConfigureNmea:

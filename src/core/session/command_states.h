@@ -35,6 +35,7 @@ enum class MainCommand : int {
     kZoomBottom,
     kZoomBottomLock,
     kZoomMarker,
+    kBottomLock,
     kAdvancedSetup,
     kClutterSettings,
     kSensorStatus,
@@ -63,6 +64,8 @@ struct CommandContext {
     int zoomMode = kZoomModeNormal;
     bool guiZoomOn = false;
     bool playbackZoomOn = false;
+    // "bLockZoomToBottomTracker": the top handle of the main scale stays put.
+    bool bottomLockOn = false;
     int displayMode = kDisplayModeRaster;
     // The thermal recorder opened at start-up; without it printing can never
     // be switched on during this run.

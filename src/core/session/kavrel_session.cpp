@@ -98,8 +98,11 @@ Settings KavrelSession::SettingsToSave() const {
     CommandParameters p = params;
     NavState n = nav;
     PlaybackSnapshot pending = snapshot_;
+    // GUI zoom switched on for a replay ends with it, like every other
+    // display option of the replay.
+    const bool guiZoomOn = pending.valid ? pending.sonarIo.enableGuiZoom : flags.guiZoomOn;
     pending.Restore(s, p, n, out);
-    CopyParametersToSettings(p, flags.guiZoomOn, out);
+    CopyParametersToSettings(p, guiZoomOn, out);
     return out;
 }
 
@@ -425,6 +428,9 @@ void KavrelSession::FinishPlayback() {
     playback_.Close();
     sensor.sensorState = kSensorIdle;
     snapshot_.Restore(sensor, params, nav, settings_);
+    // The flag the dispatcher and the pane go by follows the setting put
+    // back, or the zoom pane would stay in GUI zoom the setting no longer has.
+    flags.guiZoomOn = settings_.sonarIo.enableGuiZoom;
     SetOperatingState(OperatingState::kAcquisition);
 }
 

@@ -20,8 +20,14 @@ struct EchogramPaneValues {
     int markerZoomDepth = 0;          // "103 MarkerZoomDepth"
     int depthRange = 50;              // "104 DepthRange"; 0 automatic
     bool feet = false;                // units of the depths (the recording's in playback)
-    double unitsScalar = 1.0;         // "Units Scalar"
-    bool wiggle = false;              // "Display Mode 0=raster;1=wiggle"
+    // The units the sensor reports its depths in: those of its latest 105,
+    // or of the recording during playback. They differ from the setting while
+    // a change of units is still on its way, and when a file from another
+    // survey is replayed.
+    bool sensorFeet = false;
+    bool bottomLock = false;   // "bLockZoomToBottomTracker"
+    double unitsScalar = 1.0;  // "Units Scalar"
+    bool wiggle = false;       // "Display Mode 0=raster;1=wiggle"
 
     // Software zoom is in force: playback with "bEnableGUIZoom".
     bool GuiZoomOn() const { return playback && guiZoom; }

@@ -30,8 +30,10 @@ CHFView::CHFView(const EchogramPaneModel& model, QWidget* parent) : QWidget(pare
     main_ = new CEchogramWnd(this);
     for (CEchogramWnd* e : {static_cast<CEchogramWnd*>(zoom_), main_}) {
         e->SetBackgroundColour(Qt::black);
-        connect(e, &CEchogramWnd::MouseDepthAt, this, &CHFView::ShowMouseDepth);
+        connect(e, &CEchogramWnd::MouseDepthAt, this,
+                [this, e](QPoint position) { ShowMouseDepth(position, e->mapToGlobal(position)); });
         connect(e, &CEchogramWnd::DisplayCommand, this, &CHFView::DisplayCommand);
+        connect(e, &CEchogramWnd::DisplayMenuAboutToShow, this, &CHFView::DisplayMenuAboutToShow);
     }
     mainScale_ = new ScaleWnd(this);
     zoomScale_ = new ScaleWnd(this);
@@ -99,7 +101,7 @@ void CHFView::SetZoomVisible(bool show) {
     const MainScaleBand band =
         MainScaleBandFor(ModeState(v), v.markerZoomDepth, mainScale_->Model());
     SetMainBand(band.enable, band.topPx, band.bottomPx);
-    mainScale_->EnableTopHandle(band.topHandleEnabled);
+    mainScale_->EnableTopHandle(band.topHandleEnabled && !v.bottomLock);
     mainScale_->update();
 }
 
@@ -141,7 +143,8 @@ void CHFView::SetZoomScaleRange(double span, double start) {
 }
 
 void CHFView::SetTopHandleLocked(bool lock) {
-    mainScale_->EnableTopHandle(!lock);
+    // In Marker Zoom only the marker moves, locked or not.
+    mainScale_->EnableTopHandle(!lock && model_.PaneValues().zoomMode != kZoomMarker);
     mainScale_->update();
 }
 
@@ -214,17 +217,20 @@ void CHFView::OnScaleFinalZoom() {
     emit MarkerZoomDepthChanged(MarkerZoomDepthFromBand(mainScale_->GetBandBottomValue(), v.shift));
 }
 
-void CHFView::ShowMouseDepth(QPoint position) {
+void CHFView::ShowMouseDepth(QPoint position, QPoint globalPosition) {
     const EchogramPaneValues v = model_.PaneValues();
     if (!v.sensorStateKnown) return;
     if (!mouseDepth_) {
         mouseDepth_ = new MouseDepthWindow(window());
+        // Beside the pointer, where the operator is looking, and clear of
+        // the point being read.
+        mouseDepth_->move(globalPosition + kMouseDepthOffset);
         mouseDepth_->show();
     }
     // Both echograms read with the full range over the main echogram's
     // height.
-    const std::string text =
-        MouseDepthText(position.y(), v.curRange, layout_.mainEchogram.Height(), v.shift, v.feet);
+    const std::string text = MouseDepthText(position.y(), v.curRange, layout_.mainEchogram.Height(),
+                                            v.shift, v.sensorFeet);
     mouseDepth_->SetDisplayedDepth(QString::fromStdString(text));
 }
 

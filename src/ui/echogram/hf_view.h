@@ -5,6 +5,7 @@
 // and annotations come in through DisplaySink. Commands it needs sent (a new
 // marker depth) leave as signals; the main window wires them.
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -28,6 +29,8 @@ class CHFView : public QWidget, public DisplaySink {
 
 public:
     static constexpr QColor kScaleBackground{0, 255, 255};
+    // Where the "Mouse Depth" window opens, from the pointer.
+    static constexpr QPoint kMouseDepthOffset{16, 16};
 
     CHFView(const EchogramPaneModel& model, QWidget* parent = nullptr);
 
@@ -74,6 +77,8 @@ signals:
     void GuiZoomBandChanged(double top, double span);
     // A command of the echograms' display menu.
     void DisplayCommand(int commandId);
+    // The display menu is about to show: set the states of its entries.
+    void DisplayMenuAboutToShow(QMenu* menu);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,7 +86,7 @@ protected:
 private:
     void OnScaleModifyZoom();
     void OnScaleFinalZoom();
-    void ShowMouseDepth(QPoint position);
+    void ShowMouseDepth(QPoint position, QPoint globalPosition);
     void SetMainBand(bool enable, int topPx, int bottomPx);
 
     const EchogramPaneModel& model_;

@@ -26,6 +26,10 @@ EchogramPaneValues SessionPaneModel::PaneValues() const {
     v.depthRange = s.params.depthRange;
     // In playback the depths are in the units the recording's sensor used.
     v.feet = v.playback ? std::atoi(s.sensor.replyUnits.c_str()) == 1 : s.params.units == 1;
+    // Until the sensor has reported its units, the setting is the best guess.
+    v.sensorFeet = s.sensor.replyUnits.empty() ? s.params.units == 1
+                                               : std::atoi(s.sensor.replyUnits.c_str()) == 1;
+    v.bottomLock = settings.sonarIo.lockZoomToBottomTracker;
     v.unitsScalar = settings.sonarConfiguration.unitsScalar;
     v.wiggle = settings.configuration.displayMode == 1;
     return v;

@@ -66,6 +66,7 @@ inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
     {M::kZoomBottom, "&Bottom Zoom", "Set Bottom Zoom", "Bottom Zoom", "", ""},
     {M::kZoomBottomLock, "Bottom &Lock Zoom", "", "", "", ""},
     {M::kZoomMarker, "&Marker Zoom", "", "", "", ""},
+    {M::kBottomLock, "Bottom Loc&k", "Bottom Lock", "Bottom Lock", "", ""},
     {M::kAdvancedSetup, "Advanced Setup...", "", "", "", "Ctrl+Shift+Alt+F5"},
     {M::kClutterSettings, "Clutter Settings...", "", "", "", "Alt+F7"},
     {M::kSensorStatus, "View Current Sensor State", "View Current Sensor State", "Sensor State", "",

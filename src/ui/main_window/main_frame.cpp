@@ -14,10 +14,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/kavrel_app.h"
+#include "core/session/kavrel_session.h"
+#include "core/settings/settings.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/main_window/command_icons.h"
 #include "ui/main_window/command_table.h"
+#include "ui/main_window/frame_services.h"
 
 namespace kavrel {
 namespace {
@@ -43,6 +45,7 @@ bool Checkable(MainCommand c) {
         case MainCommand::kZoomBottom:
         case MainCommand::kZoomBottomLock:
         case MainCommand::kZoomMarker:
+        case MainCommand::kBottomLock:
             return true;
         default:
             return false;
@@ -62,7 +65,7 @@ QWidget* Placeholder(const QString& name, const QColor& colour) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CKavrelApp& app, QWidget* parent) : QMainWindow(parent), app_(app) {
+CMainFrame::CMainFrame(FrameServices& app, QWidget* parent) : QMainWindow(parent), app_(app) {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(ProgramIcon());
     setWindowTitle(QString::fromLatin1(kProgramTitle));
@@ -86,14 +89,14 @@ CMainFrame::CMainFrame(CKavrelApp& app, QWidget* parent) : QMainWindow(parent), 
     // A box opened inside a dispatch would run a nested event loop while
     // sentences keep arriving: show failures once the current work is done.
     connect(
-        &app_, &CKavrelApp::Failure, this, [this](const QString& m) { ShowMessage(m); },
+        &app_, &FrameServices::Failure, this, [this](const QString& m) { ShowMessage(m); },
         Qt::QueuedConnection);
-    connect(&app_, &CKavrelApp::Notice, this,
+    connect(&app_, &FrameServices::Notice, this,
             [this](const QString& m) { statusBar()->showMessage(m, kNoticeMs); });
-    connect(&app_, &CKavrelApp::SensorStateTextChanged, sensorStateLabel_, &QLabel::setText);
-    connect(&app_, &CKavrelApp::EventMarkMade, this, [] { QApplication::beep(); });
-    connect(&app_, &CKavrelApp::OperatingStateChanged, this, &CMainFrame::UpdateCommandStates);
-    connect(&app_, &CKavrelApp::PlaybackEnded, this, [this] {
+    connect(&app_, &FrameServices::SensorStateTextChanged, sensorStateLabel_, &QLabel::setText);
+    connect(&app_, &FrameServices::EventMarkMade, this, [] { QApplication::beep(); });
+    connect(&app_, &FrameServices::OperatingStateChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(&app_, &FrameServices::PlaybackEnded, this, [this] {
         UpdateCommandStates();
         emit zoomModeApplied();
     });
@@ -165,7 +168,7 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kConfigureEventing, &CMainFrame::OnConfigureEventing);
     on(MainCommand::kAnnotate, &CMainFrame::OnAnnotate);
     for (QAction* a : Actions(MainCommand::kEventMark)) {
-        connect(a, &QAction::triggered, &app_, &CKavrelApp::MakeEventMark);
+        connect(a, &QAction::triggered, &app_, &FrameServices::MakeEventMark);
     }
     on(MainCommand::kUserPreferences, &CMainFrame::OnPreferences);
     on(MainCommand::kStartPinging, &CMainFrame::OnStartPinging);
@@ -176,6 +179,7 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kFastForward, &CMainFrame::OnFastForward);
     on(MainCommand::kTogglePlaybackZoom, &CMainFrame::OnTogglePlaybackZoom);
     on(MainCommand::kGuiZoom, &CMainFrame::OnGuiZoom);
+    on(MainCommand::kBottomLock, &CMainFrame::OnBottomLock);
     on(MainCommand::kAdvancedSetup, &CMainFrame::OnAdvancedSetup);
     on(MainCommand::kClutterSettings, &CMainFrame::OnClutterSettings);
     on(MainCommand::kSensorStatus, &CMainFrame::OnSensorStatus);
@@ -246,6 +250,8 @@ void CMainFrame::CreateMenus() {
         view->addAction(Action(c));
         zoom->addAction(Action(c));
     }
+    view->addSeparator();
+    view->addAction(Action(MainCommand::kBottomLock));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(Action(MainCommand::kAbout));
@@ -335,6 +341,7 @@ CommandContext CMainFrame::Context() const {
     c.zoomMode = s.params.zoomMode;
     c.guiZoomOn = s.flags.guiZoomOn;
     c.playbackZoomOn = s.flags.playbackZoomOn;
+    c.bottomLockOn = app_.settings().sonarIo.lockZoomToBottomTracker;
     c.printingEnabled = s.flags.thermalPrintingEnabled;
     c.displayMode = app_.settings().configuration.displayMode;
     return c;

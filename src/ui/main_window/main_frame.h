@@ -26,7 +26,7 @@ class QToolBar;
 
 namespace kavrel {
 
-class CKavrelApp;
+class FrameServices;
 class SensorStatusDialog;
 class CLeftView;
 class CHFView;
@@ -42,7 +42,7 @@ public:
     static constexpr int kFastTimerMs = 100;
     static constexpr int kSlowTimerMs = 800;
 
-    explicit CMainFrame(CKavrelApp& app, QWidget* parent = nullptr);
+    explicit CMainFrame(FrameServices& app, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Starts the application (settings, then the ports; failures it reports
@@ -91,6 +91,7 @@ public slots:
     void OnTogglePlaybackZoom();
     void OnDisplayMode(int mode);
     void OnGuiZoom();
+    void OnBottomLock();
     void OnZoomMode(int zoomMode);
     void OnAdvancedSetup();
     void OnClutterSettings();
@@ -105,6 +106,8 @@ signals:
     // For the echogram pane: lay out the zoom pane for the zoom mode, GUI
     // zoom and playback zoom now in force.
     void zoomModeApplied();
+    // For the echogram pane: the top handle of the main scale is locked or not.
+    void bottomLockChanged(bool lock);
     // For the depth scales: label depths with this factor.
     void scaleUnitsChanged(double unitsScalar);
     // For the control panel: the recording folder or the alarm may differ.
@@ -137,8 +140,11 @@ private:
     // connects them to the session and to each other.
     void CreatePanes();
     void OnPaneDisplayCommand(int commandId);
+    // The echograms' display menu follows the same rules as the window's
+    // commands.
+    void UpdateDisplayMenu(QMenu* menu);
 
-    CKavrelApp& app_;
+    FrameServices& app_;
     bool started_ = false;
     std::array<QList<QAction*>, kMainCommandCount> actions_;
     QMenu* fileMenu_ = nullptr;

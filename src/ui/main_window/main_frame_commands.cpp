@@ -8,8 +8,9 @@
 #include <QStatusBar>
 #include <QUrl>
 
-#include "app/kavrel_app.h"
+#include "core/session/kavrel_session.h"
 #include "core/settings/serial_device_name.h"
+#include "core/settings/settings.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
 #include "ui/dialogs/annotation_dialog.h"
@@ -20,6 +21,7 @@
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/serial_port_box.h"
 #include "ui/dialogs/sonar_setup_dialog.h"
+#include "ui/main_window/frame_services.h"
 #include "ui/main_window/main_frame.h"
 
 namespace kavrel {
@@ -162,6 +164,14 @@ void CMainFrame::OnGuiZoom() {
     emit zoomModeApplied();
 }
 
+void CMainFrame::OnBottomLock() {
+    bool& lock = app_.settings().sonarIo.lockZoomToBottomTracker;
+    lock = !lock;
+    app_.SaveSettings();
+    UpdateCommandStates();
+    emit bottomLockChanged(lock);
+}
+
 void CMainFrame::OnDisplayMode(int mode) {
     int& current = app_.settings().configuration.displayMode;
     const bool changed = current != mode;
@@ -190,7 +200,7 @@ void CMainFrame::OnSonarSetup() {
     st.sonarIo.enableSerialIo = enable;
     if (!name.isEmpty()) st.sonarIo.portName = name.toStdString();
     app_.SaveSettings();
-    if (app_.options().sonarPort.empty()) {
+    if (!app_.SensorPortFixedForRun()) {
         app_.OpenSensorPort();
     } else {
         // The port of this run (given on the command line, or the

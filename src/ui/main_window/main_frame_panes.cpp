@@ -2,14 +2,19 @@
 // control panel on the left, the echogram pane on the right. Both take their
 // data from the session's dispatcher and hand the operator's choices back.
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSplitter>
+#include <optional>
 
-#include "app/kavrel_app.h"
+#include "core/session/kavrel_session.h"
+#include "core/settings/settings.h"
 #include "ui/control_panel/left_view.h"
 #include "ui/disk_monitor/disk_monitor.h"
 #include "ui/echogram/echogram_wnd.h"
 #include "ui/echogram/hf_view.h"
+#include "ui/main_window/frame_services.h"
 #include "ui/main_window/main_frame.h"
 
 namespace kavrel {
@@ -28,6 +33,28 @@ PaletteChoice PaletteOf(const Settings& settings) {
     p.customStart = rgb(c.customPaletteStartColor);
     p.customEnd = rgb(c.customPaletteEndColor);
     return p;
+}
+
+// The window's command behind an entry of the echograms' display menu.
+std::optional<MainCommand> DisplayMenuCommand(int commandId) {
+    switch (commandId) {
+        case kCmdRasterView:
+            return MainCommand::kRasterView;
+        case kCmdWiggleTrace:
+            return MainCommand::kWiggleTrace;
+        case kCmdEnableGuiZoom:
+            return MainCommand::kGuiZoom;
+        case kCmdNormalNoZoom:
+            return MainCommand::kZoomNormal;
+        case kCmdBottomZoom:
+            return MainCommand::kZoomBottom;
+        case kCmdBottomLockZoom:
+            return MainCommand::kZoomBottomLock;
+        case kCmdMarkerZoom:
+            return MainCommand::kZoomMarker;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -64,12 +91,14 @@ void CMainFrame::CreatePanes() {
     // The window's commands reach the pane.
     connect(this, &CMainFrame::zoomModeApplied, hfView_, &CHFView::ApplyZoomMode);
     connect(this, &CMainFrame::scaleUnitsChanged, hfView_, &CHFView::UpdateScaleUnits);
+    connect(this, &CMainFrame::bottomLockChanged, hfView_, &CHFView::SetTopHandleLocked);
     connect(this, &CMainFrame::displayModeChanged, hfView_, [this](int) { hfView_->ClearDisplay(); });
     connect(this, &CMainFrame::preferencesChanged, leftView_, &CLeftView::UpdateDiskMonitor);
 
     // The pane's own commands: its context menu, and a marker dropped on the
     // depth scale, which the sensor needs only in marker zoom.
     connect(hfView_, &CHFView::DisplayCommand, this, &CMainFrame::OnPaneDisplayCommand);
+    connect(hfView_, &CHFView::DisplayMenuAboutToShow, this, &CMainFrame::UpdateDisplayMenu);
     connect(hfView_, &CHFView::MarkerZoomDepthChanged, this, [this](int depth) {
         KavrelSession& session = app_.session();
         if (session.params.zoomMode != kZoomModeMarker ||
@@ -98,20 +127,29 @@ void CMainFrame::CreatePanes() {
             monitor->setToolTip(QString());
         }
     };
-    connect(&app_, &CKavrelApp::OperatingStateChanged, this, showRecordFile);
-    connect(&app_, &CKavrelApp::RecordFileSwitched, this, showRecordFile);
+    connect(&app_, &FrameServices::OperatingStateChanged, this, showRecordFile);
+    connect(&app_, &FrameServices::RecordFileSwitched, this, showRecordFile);
 }
 
 void CMainFrame::OnPaneDisplayCommand(int commandId) {
-    switch (commandId) {
-        case kCmdRasterView: OnDisplayMode(kDisplayModeRaster); break;
-        case kCmdWiggleTrace: OnDisplayMode(kDisplayModeWiggle); break;
-        case kCmdEnableGuiZoom: OnGuiZoom(); break;
-        case kCmdNormalNoZoom: OnZoomMode(kZoomModeNormal); break;
-        case kCmdBottomZoom: OnZoomMode(kZoomModeBottom); break;
-        case kCmdBottomLockZoom: OnZoomMode(kZoomModeBottomLock); break;
-        case kCmdMarkerZoom: OnZoomMode(kZoomModeMarker); break;
-        default: break;
+    // The entry runs the window's own command, so a command its rules refuse
+    // now (GUI zoom outside playback, a zoom mode during it) does nothing.
+    const std::optional<MainCommand> command = DisplayMenuCommand(commandId);
+    if (!command) return;
+    UpdateCommandStates();
+    QAction* action = Action(*command);
+    if (action->isEnabled()) action->trigger();
+}
+
+void CMainFrame::UpdateDisplayMenu(QMenu* menu) {
+    const CommandStates states = AllCommandStates(Context());
+    for (QAction* a : menu->actions()) {
+        const std::optional<MainCommand> command = DisplayMenuCommand(a->data().toInt());
+        if (!command) continue;
+        const CommandState& st = states[static_cast<std::size_t>(*command)];
+        a->setCheckable(true);
+        a->setChecked(st.checked);
+        a->setEnabled(st.enabled);
     }
 }
 

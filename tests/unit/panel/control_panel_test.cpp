@@ -201,6 +201,35 @@ TEST_F(ControlPanelTest, MagnificationThirtyShowsTenMetresAndZoomListNeedsAZoomM
     EXPECT_TRUE(Panel().Form().zoomRange.enabled);
 }
 
+TEST_F(ControlPanelTest, AMagnificationTheZoomListDoesNotOfferShowsInItsBox) {
+    // The factory magnification (1) is no item of the list: switching to a
+    // zoom mode must not show an empty box.
+    ASSERT_EQ(params.magnificationFactor, 1);
+    params.zoomMode = 2;
+    const ControlPanelForm& form = Panel().Form();
+    Panel().OnTimer();
+    EXPECT_EQ(form.zoomRange.selected, -1);
+    EXPECT_EQ(form.zoomRange.unlisted, "1 (m)");
+    EXPECT_TRUE(form.zoomRange.enabled);
+
+    // Choosing an item replaces it.
+    Panel().SelectZoomRange(2);
+    EXPECT_EQ(params.magnificationFactor, 20);
+    EXPECT_EQ(form.zoomRange.unlisted, "");
+
+    // A replayed file shows its own magnification, listed or not.
+    operatingState = OperatingState::kPlayback;
+    sensor.replyUnits = "1";
+    sensor.replyMagnification = "45";
+    Panel().OnTimer();
+    EXPECT_EQ(form.zoomRange.selected, -1);
+    EXPECT_EQ(form.zoomRange.unlisted, "45 (ft)");
+    sensor.replyMagnification = "60";
+    Panel().OnTimer();
+    EXPECT_EQ(form.zoomRange.items[form.zoomRange.selected].text, "60 (ft)");
+    EXPECT_EQ(form.zoomRange.unlisted, "");
+}
+
 TEST_F(ControlPanelTest, PingReadouts) {
     sensor.pingCount = 0;
     sensor.depth = 0.0;

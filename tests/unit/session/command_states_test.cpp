@@ -41,6 +41,7 @@ const EnableRow kEnableTable[] = {
     {M::kZoomBottom, "ZoomBottom", true, false, true},
     {M::kZoomBottomLock, "ZoomBottomLock", true, false, true},
     {M::kZoomMarker, "ZoomMarker", true, false, true},
+    {M::kBottomLock, "BottomLock", true, true, true},
     {M::kRasterView, "RasterView", true, true, true},
     {M::kWiggleTrace, "WiggleTrace", true, true, true},
     {M::kAdvancedSetup, "AdvancedSetup", true, true, true},
@@ -126,6 +127,15 @@ TEST(CommandStates, DisplayModeMarksRasterOrWiggle) {
     ctx.displayMode = kDisplayModeWiggle;
     EXPECT_FALSE(StateOf(M::kRasterView, ctx).checked);
     EXPECT_TRUE(StateOf(M::kWiggleTrace, ctx).checked);
+}
+
+TEST(CommandStates, BottomLockMarksTheLockSetting) {
+    for (OperatingState state : {kAcq, kPlay, kRec}) {
+        CommandContext ctx = In(state);
+        EXPECT_EQ(StateOf(M::kBottomLock, ctx), (CommandState{true, false}));
+        ctx.bottomLockOn = true;
+        EXPECT_EQ(StateOf(M::kBottomLock, ctx), (CommandState{true, true}));
+    }
 }
 
 TEST(CommandStates, AllStatesMatchesTheSingleRule) {

@@ -214,6 +214,25 @@ TEST_F(SessionTest, ALostSensorLinkShowsAnUnknownSensor) {
     EXPECT_EQ(session.SensorStateText(), "Sensor State Unknown");
 }
 
+// GUI zoom switched on during a replay ends with it: the setting and the flag
+// the dispatcher follows both go back, and it is never saved meanwhile.
+TEST_F(SessionTest, GuiZoomOfAReplayEndsWithIt) {
+    const auto path = dir.path() / "survey.znt";
+    std::ofstream(path, std::ios::binary) << Ping() << Ping();
+    std::string error;
+    ASSERT_TRUE(session.OpenPlayback(path.string(), error)) << error;
+    // As the GUI Zoom command does.
+    session.flags.guiZoomOn = true;
+    settings.sonarIo.enableGuiZoom = true;
+    EXPECT_FALSE(session.SettingsToSave().sonarIo.enableGuiZoom);
+    while (session.PlaybackTick() >= 0) {
+    }
+    EXPECT_EQ(session.operatingState, OperatingState::kAcquisition);
+    EXPECT_FALSE(settings.sonarIo.enableGuiZoom);
+    EXPECT_FALSE(session.flags.guiZoomOn);
+    EXPECT_FALSE(session.SettingsToSave().sonarIo.enableGuiZoom);
+}
+
 TEST_F(SessionTest, RecordingDuringPlaybackEndsPlaybackFirst) {
     const auto path = dir.path() / "survey.znt";
     std::ofstream(path, std::ios::binary) << Ping() << Ping();
