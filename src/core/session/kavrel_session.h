@@ -186,6 +186,9 @@ private:
         void OnSensorSentence(std::string_view sentence) override {
             session.OnSensorSentence(sentence);
         }
+        void OnCutSentence(std::string_view piece) override {
+            session.dispatcher_.OnCutSentence(piece);
+        }
         KavrelSession& session;
     };
     struct NmeaForwarder final : NmeaLineSink {
