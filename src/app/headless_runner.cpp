@@ -125,6 +125,7 @@ QByteArray HeadlessRunner::Summary() const {
     o["count111"] = st.count111;
     o["count121"] = st.count121;
     o["checksumErrors"] = st.checksumErrors;
+    o["recordDecodeErrors"] = st.recordDecodeErrors;
     o["commandsSent"] = q.commandsSent;
     o["commandsAcknowledged"] = q.commandsAcknowledged;
     o["commandErrors"] = q.commandErrors;
