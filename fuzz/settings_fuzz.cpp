@@ -26,7 +26,9 @@ MemorySettingsStore ParseIni(std::string_view text) {
             section = std::string(line.substr(1, line.size() - 2));
             continue;
         }
-        const std::size_t equals = line.find('=');
+        // Several key names hold '=' ("Time Reference (0=local, 1=UTC)"),
+        // so the value starts after the last one.
+        const std::size_t equals = line.rfind('=');
         if (equals == std::string_view::npos) continue;
         store.Write(section, line.substr(0, equals), line.substr(equals + 1));
     }

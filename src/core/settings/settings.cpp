@@ -106,9 +106,16 @@ struct RealRule {
         double value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc{} || end != text.data() + text.size() || text.empty() ||
-            !std::isfinite(value) || value <= min || value > max) {
+            !std::isfinite(value)) {
             return std::nullopt;
         }
+        // Kept as it will be saved (six decimals), so that a load after a
+        // save gives the same value: 1.000000104 would otherwise be saved
+        // as 1.000000 and read back different, and 0.0000001 saved as a
+        // zero that the next load refuses.
+        const std::string saved = Format(value);
+        std::from_chars(saved.data(), saved.data() + saved.size(), value);
+        if (value <= min || value > max) return std::nullopt;
         return value;
     }
     std::string Format(double value) const {

@@ -221,6 +221,15 @@ TEST(Settings, UnitsScalarIsStoredWithSixDecimals) {
     SaveSettings(s, store);
     EXPECT_EQ(store.Read("Sonar Configuration", "Units Scalar"), "1.346801");
     EXPECT_EQ(LoadSettings(store, AllWritable()).sonarConfiguration.unitsScalar, 1.346801);
+
+    // A value with more decimals is read as it will be saved, so a load
+    // after a save gives the same settings (found by fuzzing).
+    store.Write("Sonar Configuration", "Units Scalar", "1.000000104");
+    const Settings loaded = LoadSettings(store, AllWritable());
+    EXPECT_EQ(loaded.sonarConfiguration.unitsScalar, 1.0);
+    MemorySettingsStore saved;
+    SaveSettings(loaded, saved);
+    EXPECT_EQ(LoadSettings(saved, AllWritable()), loaded);
 }
 
 TEST(Settings, ReplayAtEndOfFileReadsAndWritesZeroOrOne) {
@@ -276,6 +285,7 @@ TEST(Settings, StoredValuesAreCheckedAgainstEachKeysRule) {
         {"Sonar Configuration", "Units Scalar", "-1.0", nullptr},
         {"Sonar Configuration", "Units Scalar", "nan", nullptr},
         {"Sonar Configuration", "Units Scalar", "1,346801", nullptr},
+        {"Sonar Configuration", "Units Scalar", "0.0000004", nullptr},  // zero at six decimals
         {"Configuration", "Contrast Palette Index", "-1", nullptr},
         {"Configuration", "Custom Palette End Color", "16777216", nullptr},
         {"Configuration", "Automatic File Size (MB)", "0", nullptr},
