@@ -149,7 +149,14 @@ void SensorSentenceAssembler::HandleAnnouncement() {
     const std::size_t start = bytes.substr(0, at).find(kSentenceStart);
     if (start != kNone) {
         statistics_.noiseBytes += static_cast<std::int64_t>(start);
-        DeliverCut(bytes.substr(start, at - start));
+        // Every sentence started before the restart was cut by it.
+        std::string_view pending = bytes.substr(start, at - start);
+        for (;;) {
+            const std::size_t next = pending.find(kSentenceStart, 1);
+            DeliverCut(pending.substr(0, next));
+            if (next == kNone) break;
+            pending.remove_prefix(next);
+        }
     } else {
         statistics_.noiseBytes += static_cast<std::int64_t>(at);
     }

@@ -143,15 +143,16 @@ TEST_F(SensorSentenceAssemblerTest, ASentenceBrokenOffByTheNextStartIsHandedOnAs
     EXPECT_EQ(sink.sentences, (Strings{kReply107, kReply101}));
     EXPECT_EQ(sink.cut, (Strings{"$PTLX,111,A,1,2\r\n", "$PTLX,103,\r\r\n"}));
 
-    // A sentence cut by a restart of the sensor is handed on too.
-    assembler.Feed("$PTLX,105,A$FISH");
-    EXPECT_EQ(sink.cut.back(), "$PTLX,105,A\r\n");
-    EXPECT_EQ(assembler.Statistics().cutSentences, 3);
+    // Sentences cut by a restart of the sensor are handed on too, each.
+    assembler.Feed("$PTLX,105,A$PTLX,103$FISH");
+    EXPECT_EQ(sink.cut, (Strings{"$PTLX,111,A,1,2\r\n", "$PTLX,103,\r\r\n", "$PTLX,105,A\r\n",
+                                 "$PTLX,103\r\n"}));
+    EXPECT_EQ(assembler.Statistics().cutSentences, 4);
 
     // In playback live input is dropped, cut pieces included.
     playback = true;
     assembler.Feed("\0\0\0$PTLX,1" + kReply107);
-    EXPECT_EQ(sink.cut.size(), 3u);
+    EXPECT_EQ(sink.cut.size(), 4u);
 }
 
 TEST_F(SensorSentenceAssemblerTest, SurvivesAFloodOfRandomBytes) {
