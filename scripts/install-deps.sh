@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libbenchmark-dev zlib1g-dev
   xvfb xauth fonts-liberation2 fonts-dejavu-core
 )
+# --fuzz: clang and its libFuzzer runtime too, for ./test.sh --fuzz only.
+if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -73,7 +73,8 @@ void HeadlessRunner::Start() {
             return;
         }
         if (!o.duration) {
-            connect(&app_, &CKavrelApp::PlaybackEnded, this, [this] { Finish(0); });
+            connect(&app_, &CKavrelApp::PlaybackEnded, this,
+                    [this] { Finish(app_.session().PlaybackError().empty() ? 0 : 2); });
         }
     }
     if (o.record && !app_.StartRecording()) {
@@ -163,6 +164,7 @@ QByteArray HeadlessRunner::Summary() const {
     o["count111"] = st.count111;
     o["count121"] = st.count121;
     o["checksumErrors"] = st.checksumErrors;
+    o["recordDecodeErrors"] = st.recordDecodeErrors;
     o["commandsSent"] = q.commandsSent;
     o["commandsAcknowledged"] = q.commandsAcknowledged;
     o["commandErrors"] = q.commandErrors;
@@ -197,7 +199,8 @@ QByteArray HeadlessRunner::Summary() const {
         o["sentencesPlayed"] = static_cast<qint64>(s.SentencesPlayed());
         const PlaybackStatistics& played = s.Played();
         QJsonObject byId;
-        for (const auto& [id, n] : played.sentencesById) byId[QString::number(id)] = static_cast<qint64>(n);
+        for (const auto& [id, n] : played.sentencesById)
+            byId[QString::number(id)] = static_cast<qint64>(n);
         o["playedById"] = byId;
         o["playedChecksumErrors"] = static_cast<qint64>(played.checksumErrors);
         o["playedDigest"] = QString::number(played.digest, 16);

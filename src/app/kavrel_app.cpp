@@ -34,7 +34,9 @@ CKavrelApp::CKavrelApp(AppOptions options, QObject* parent)
     connect(&playbackTimer_, &QTimer::timeout, this, &CKavrelApp::OnPlaybackTimer);
 }
 
-CKavrelApp::~CKavrelApp() { Shutdown(); }
+CKavrelApp::~CKavrelApp() {
+    Shutdown();
+}
 
 void CKavrelApp::Start() {
     if (started_) return;
@@ -96,8 +98,7 @@ void CKavrelApp::Start() {
     WirePort(eventPort_, QStringLiteral("Event"));
     sensorPort_.SetAssembler([this](std::string_view b) { session_->OnSensorBytes(b); });
     nmeaPort_.SetReader([this](std::string_view b) { session_->OnNmeaBytes(b); }, kLineReadChunk);
-    eventPort_.SetReader([this](std::string_view b) { session_->OnEventBytes(b); },
-                         kLineReadChunk);
+    eventPort_.SetReader([this](std::string_view b) { session_->OnEventBytes(b); }, kLineReadChunk);
     connect(&sensorPort_, &CCommPort::PortRestored, this, [this] { session_->ResetSensorInput(); });
     connect(&sensorPort_, &CCommPort::PortLost, this, [this] { session_->OnSensorLinkLost(); });
 
@@ -120,7 +121,8 @@ void CKavrelApp::WirePort(CCommPort& port, const QString& what) {
     port.SetAutoReopen(true);
     connect(&port, &CCommPort::Failure, this, &CKavrelApp::Failure);
     connect(&port, &CCommPort::PortLost, this, [this, what](const QString& reason) {
-        emit Notice(QStringLiteral("%1 port lost (%2); trying to reopen it every 2 s").arg(what, reason));
+        emit Notice(
+            QStringLiteral("%1 port lost (%2); trying to reopen it every 2 s").arg(what, reason));
     });
     connect(&port, &CCommPort::PortRestored, this, [this, what, &port] {
         emit Notice(QStringLiteral("%1 port %2 is back").arg(what, port.DeviceName()));
@@ -209,19 +211,26 @@ void CKavrelApp::SaveSettings() {
     lastSaved_ = session_->SettingsToSave();
     kavrel::SaveSettings(lastSaved_, *store_);
     if (!store_->Sync()) {
-        emit Notice(QStringLiteral("The settings could not be saved to %1").arg(store_->FileName()));
+        emit Notice(
+            QStringLiteral("The settings could not be saved to %1").arg(store_->FileName()));
         return;
     }
     emit SettingsSaved();
 }
 
-QString CKavrelApp::SettingsFileName() const { return store_ ? store_->FileName() : QString(); }
+QString CKavrelApp::SettingsFileName() const {
+    return store_ ? store_->FileName() : QString();
+}
 
 // --- commands ----------------------------------------------------------------
 
-void CKavrelApp::StartPinging() { session_->StartPinging(); }
+void CKavrelApp::StartPinging() {
+    session_->StartPinging();
+}
 
-void CKavrelApp::StopPinging() { session_->StopPinging(); }
+void CKavrelApp::StopPinging() {
+    session_->StopPinging();
+}
 
 bool CKavrelApp::ToggleRecording() {
     if (session_->IsRecording()) {
@@ -255,7 +264,9 @@ bool CKavrelApp::StartRecording() {
     return true;
 }
 
-void CKavrelApp::StopRecording() { session_->StopRecording(); }
+void CKavrelApp::StopRecording() {
+    session_->StopRecording();
+}
 
 QString CKavrelApp::RecordingFolder() const {
     return QString::fromStdString(options_.recordDir.empty()
@@ -287,13 +298,20 @@ void CKavrelApp::StopPlayback() {
     emit PlaybackEnded();
 }
 
-void CKavrelApp::SchedulePlayback(int delayMs) { playbackTimer_.start(delayMs); }
+void CKavrelApp::SchedulePlayback(int delayMs) {
+    playbackTimer_.start(delayMs);
+}
 
 void CKavrelApp::OnPlaybackTimer() {
     // One sentence per tick; the timer is armed again only after the
     // sentence has been handled, so a slow display never piles up ticks.
     const int next = session_->PlaybackTick();
     if (next < 0) {
+        // A read error must not pass for the end of the file.
+        if (!session_->PlaybackError().empty()) {
+            emit Failure(QStringLiteral("Playback stopped: %1")
+                             .arg(QString::fromStdString(session_->PlaybackError())));
+        }
         emit PlaybackEnded();
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/kavrel_app.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -28,7 +29,8 @@ TEST(AppOptions, CommandLineTable) {
     };
     for (const auto& c : cases) EXPECT_EQ(ParseAppOptions(c.args).error, c.error) << c.args[0];
 
-    const AppOptions o = ParseAppOptions({"--record-dir", "out", "--sonar-port", "/dev/pts/7"}).options;
+    const AppOptions o =
+        ParseAppOptions({"--record-dir", "out", "--sonar-port", "/dev/pts/7"}).options;
     EXPECT_TRUE(o.record);
     EXPECT_EQ(o.recordDir, "out");
     EXPECT_EQ(o.sonarPort, "/dev/pts/7");
@@ -84,6 +86,29 @@ TEST(KavrelApp, ReplayOptionsSetThePaceAndLoopingOfThisRun) {
     EXPECT_EQ(app.session().PlaybackIntervalMs(), kFastPlaybackIntervalMs);
     EXPECT_TRUE(app.session().loopThisRun);
     EXPECT_FALSE(app.settings().configuration.replayAtEndOfFile);
+}
+
+// Something that is not a regular file is refused with the reason, at once:
+// a FIFO used to block the open for ever, a directory to "play" as empty.
+TEST(KavrelApp, PlaybackOfWhatIsNotARegularFileFailsWithTheReason) {
+    TempDir dir;
+    AppOptions options;
+    options.settingsFile = (dir.path() / "kavrel.ini").string();
+    CKavrelApp app(options);
+    app.Start();
+    const std::string fifo = (dir.path() / "pipe.znt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        QString reason;
+    } cases[] = {{dir.path().string(), "Is a directory"}, {fifo, "not a regular file"}};
+    for (const auto& c : cases) {
+        QSignalSpy failures(&app, &CKavrelApp::Failure);
+        EXPECT_FALSE(app.OpenPlayback(QString::fromStdString(c.path))) << c.path;
+        ASSERT_EQ(failures.count(), 1) << c.path;
+        EXPECT_TRUE(failures[0][0].toString().endsWith(c.reason)) << c.path;
+        EXPECT_FALSE(app.session().PlaybackActive());
+    }
 }
 
 }  // namespace

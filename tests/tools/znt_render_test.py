@@ -167,10 +167,40 @@ def test_errors(tmp):
     check(not os.path.exists(out), "no image written on errors")
 
 
+def test_inputs_are_never_overwritten(tmp):
+    # The recording itself, by its own or another name (a second input, a
+    # hard link): refused, and the file keeps every byte.
+    rec = os.path.join(tmp, "keep.znt")
+    other = os.path.join(tmp, "other.znt")
+    link = os.path.join(tmp, "link.znt")
+    original = ping_111(1, 1) * 3
+    open(rec, "wb").write(original)
+    open(other, "wb").write(original)
+    os.link(rec, link)
+    for args in [(rec, "-o", rec),
+                 (rec, "-o", os.path.join(tmp, ".", "keep.znt")),
+                 (other, rec, "-o", link)]:
+        rc, _, err = run(*args)
+        check(rc == 2 and "is one of the input files" in err, f"{args}: rc {rc} {err!r}")
+    check(open(rec, "rb").read() == original, "recording unchanged")
+    # A FIFO is refused at once instead of blocking the tool.
+    fifo = os.path.join(tmp, "pipe.znt")
+    os.mkfifo(fifo)
+    rc, _, err = run(fifo, "-o", os.path.join(tmp, "p.png"))
+    check(rc == 2 and "not a regular file" in err, f"fifo: rc {rc} {err!r}")
+    # A successful render leaves only the image: no temporary file beside it.
+    out = os.path.join(tmp, "only.png")
+    rc, _, err = run(rec, "-o", out, "--height", "16")
+    check(rc == 0 and os.path.exists(out), f"render rc {rc} {err!r}")
+    left = [f for f in os.listdir(tmp) if f.startswith("only.png")]
+    check(left == ["only.png"], f"files beside the image: {left}")
+
+
 with tempfile.TemporaryDirectory() as tmp:
     test_pixels(tmp)
     test_split(tmp)
     test_errors(tmp)
+    test_inputs_are_never_overwritten(tmp)
 
 for f in failures:
     print("FAIL:", f)

@@ -1,9 +1,13 @@
 #include "png_writer.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "support.h"
 
 namespace kavrel::znt {
 namespace {
@@ -32,6 +36,8 @@ PngWriter::~PngWriter() {
         delete Stream(stream_);
     }
     if (file_ != nullptr) std::fclose(file_);
+    // Not closed successfully: the image is incomplete and must not stay.
+    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
 }
 
 bool PngWriter::Fail(std::string reason) {
@@ -44,8 +50,12 @@ bool PngWriter::Open(const std::string& path, int width, int height, std::span<c
     // filter byte to fit.
     if (width <= 0 || height <= 0 || width >= 0x7FFFFFFF) return Fail("invalid image size");
     if (palette.empty() || palette.size() > 256) return Fail("invalid palette");
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return Fail(std::strerror(errno));
+    // Written under a temporary name and renamed in Close, so the real name
+    // only ever holds a complete image (or whatever it held before).
+    std::string error;
+    file_ = CreateTemporaryBeside(path, temporaryPath_, error);
+    if (file_ == nullptr) return Fail(error);
+    path_ = path;
     width_ = width;
     height_ = height;
 
@@ -127,7 +137,10 @@ bool PngWriter::Close() {
     if (!WriteChunk("IEND", {})) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return closed ? true : Fail(std::strerror(errno));
+    if (!closed) return Fail(std::strerror(errno));
+    if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) return Fail(std::strerror(errno));
+    temporaryPath_.clear();
+    return true;
 }
 
 }  // namespace kavrel::znt

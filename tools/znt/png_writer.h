@@ -22,13 +22,14 @@ public:
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
-    // Opens `path` and writes the header and palette (at most 256 colours).
-    // False, with the reason in Error(), when the file cannot be written or
-    // the size is not a valid PNG size.
+    // Starts `path` (under a temporary name until Close) and writes the header and palette (at most
+    // 256 colours). False, with the reason in Error(), when the file cannot be written or the size
+    // is not a valid PNG size.
     bool Open(const std::string& path, int width, int height, std::span<const Rgb> palette);
     // One row of Width() palette indices.
     bool WriteRow(std::span<const std::uint8_t> row);
-    // Ends the image; false when any write failed or rows are missing.
+    // Ends the image and renames it to its path; false when any write failed
+    // or rows are missing (the path is then left as it was).
     bool Close();
 
     const std::string& Error() const { return error_; }
@@ -39,7 +40,9 @@ private:
     bool Deflate(std::span<const std::uint8_t> bytes, bool finish);
 
     std::FILE* file_ = nullptr;
-    void* stream_ = nullptr;  // z_stream, kept out of this header
+    std::string path_;
+    std::string temporaryPath_;  // until the image is complete and renamed
+    void* stream_ = nullptr;     // z_stream, kept out of this header
     int width_ = 0;
     int height_ = 0;
     int rowsWritten_ = 0;

@@ -4,6 +4,7 @@
 #include "render_command.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +20,7 @@
 #include "core/protocol/ping_record.h"
 #include "core/protocol/position_record.h"
 #include "core/protocol/sentence.h"
+#include "core/record/open_regular_file.h"
 #include "core/record/record_file_reader.h"
 #include "png_writer.h"
 #include "support.h"
@@ -134,8 +136,9 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions& o) {
 // are gathered only when the image is written out.
 class ImageSeries {
 public:
-    ImageSeries(std::string out, int height, std::vector<Rgb> palette)
-        : out_(std::move(out)), height_(height), palette_(std::move(palette)) {
+    ImageSeries(std::string out, int height, std::vector<Rgb> palette,
+                const std::vector<std::string>& inputs)
+        : out_(std::move(out)), height_(height), palette_(std::move(palette)), inputs_(inputs) {
         maxColumns_ = static_cast<int>(
             std::min<std::size_t>(kMaxColumns, kMaxImageBytes / static_cast<std::size_t>(height)));
         pixels_.resize(static_cast<std::size_t>(maxColumns_) * height_);
@@ -191,6 +194,11 @@ private:
     }
 
     bool WriteImage(const std::string& path) {
+        // A numbered image name may also happen to be an input.
+        if (IsSameFileAsAny(path, inputs_)) {
+            error_ = path + ": is one of the input files; not overwritten";
+            return false;
+        }
         PngWriter png;
         if (!png.Open(path, count_, height_, palette_)) return Failed(path, png);
         std::vector<std::uint8_t> rows(static_cast<std::size_t>(kRowGroup) * count_);
@@ -221,6 +229,7 @@ private:
     std::string out_;
     int height_;
     std::vector<Rgb> palette_;
+    const std::vector<std::string>& inputs_;
     int maxColumns_ = 0;
     int count_ = 0;            // columns in the current image
     std::uint64_t first_ = 0;  // series column of the current image's first column
@@ -345,14 +354,19 @@ std::vector<Rgb> ImagePalette(const RenderOptions& o) {
 int Render(const RenderOptions& o) {
     // Every file must be readable before any image is written.
     for (const std::string& file : o.files) {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        if (f == nullptr) {
-            PrintFileError(file, std::strerror(errno));
+        std::string reason;
+        const int fd = OpenRegularFile(file, reason);
+        if (fd < 0) {
+            PrintFileError(file, reason);
             return kExitUsage;
         }
-        std::fclose(f);
+        ::close(fd);
     }
-    ImageSeries image(o.out, o.height, ImagePalette(o));
+    if (IsSameFileAsAny(o.out, o.files)) {
+        PrintFileError(o.out, "is one of the input files; not overwritten");
+        return kExitUsage;
+    }
+    ImageSeries image(o.out, o.height, ImagePalette(o), o.files);
     RenderSink sink(o, image);
     RecordFileReader reader;
     for (const std::string& file : o.files) {

@@ -1,6 +1,12 @@
 #include "support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "command.h"
 #include "core/protocol/sentence.h"
@@ -49,6 +55,42 @@ bool WriteOut(std::string& text, bool flush) {
     text.clear();
     if (flush) return std::fflush(stdout) == 0 && ok;
     return ok;
+}
+
+bool IsSameFileAsAny(const std::string& output, const std::vector<std::string>& inputs) {
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0) return false;  // not there yet: cannot be an input
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::FILE* CreateTemporaryBeside(const std::string& path, std::string& temporaryPath,
+                                 std::string& error) {
+    std::string name = path + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    // mkstemp makes the file private; the finished output gets the usual
+    // permissions, as if it had been created directly.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(name.c_str());
+        return nullptr;
+    }
+    temporaryPath = std::move(name);
+    return file;
 }
 
 }  // namespace kavrel::znt

@@ -1,8 +1,10 @@
 #pragma once
 // Pieces the znt commands share.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/record/sentence_scanner.h"
 #include "core/util/clock.h"
@@ -23,5 +25,17 @@ void PrintFileError(std::string_view file, std::string_view reason);
 // Writes `text` to stdout once it has grown past a block, or always when
 // `flush` is set; clears it. Returns false when stdout failed.
 bool WriteOut(std::string& text, bool flush = false);
+
+// True when `output` is one of `inputs`, also when reached by another name
+// (a link, "./x", a different spelling of the path). A verb must never write
+// over a file it reads.
+bool IsSameFileAsAny(const std::string& output, const std::vector<std::string>& inputs);
+
+// Creates a new file beside `path` (same folder, so a rename stays on one file
+// system) to be written and then renamed onto `path` once complete: a failed
+// or interrupted write never leaves a half file under the real name. Returns
+// the open file and its name in `temporaryPath`, or null with the reason.
+std::FILE* CreateTemporaryBeside(const std::string& path, std::string& temporaryPath,
+                                 std::string& error);
 
 }  // namespace kavrel::znt

@@ -38,20 +38,15 @@ SensorSentenceAssembler::SensorSentenceAssembler(SerialLink& port, SentenceSink&
       clock_(clock),
       sensorState_(sensorState),
       count109_(count109),
-      isPlayback_(std::move(isPlayback)) {}
+      isPlayback_(std::move(isPlayback)) {
+    cutPiece_.reserve(kMaxSentenceBytes + kLineEnd.size());
+}
 
 void SensorSentenceAssembler::Feed(std::string_view bytes) {
     if (bytes.empty()) return;
     if (sensorState_ < kSensorPowerUp) sensorState_ = kSensorPowerUp;
 
     Poll();
-    if (awaitingReply_) {
-        const std::size_t take = std::min(kBootReplyBytes - reply_.size(), bytes.size());
-        reply_.append(bytes.substr(0, take));
-        bytes.remove_prefix(take);
-        if (reply_.size() == kBootReplyBytes) FinishHandshake();
-    }
-
     while (!bytes.empty()) {
         // Process always leaves room, so every pass takes at least one byte.
         const std::string_view piece = bytes.substr(0, static_cast<std::size_t>(fifo_.Room()));
@@ -81,12 +76,26 @@ void SensorSentenceAssembler::Process() {
     // occur inside one; with 200 payload bytes that is about once in 2^32
     // pings, and such a ping is lost, never misread.
     for (;;) {
+        if (awaitingReply_) {
+            TakeBootReply();
+            if (awaitingReply_) break;  // everything buffered was reply
+        }
         const std::size_t announcement = fifo_.Unread().find(kBootAnnouncement);
         DeliverSentences(announcement == kNone ? fifo_.Available() : announcement);
         if (announcement == kNone) break;
         HandleAnnouncement();
     }
     Trim();
+}
+
+// The boot loader's reply is the next three bytes after the announcement we
+// echoed, whether they came in the same read as the announcement or later.
+void SensorSentenceAssembler::TakeBootReply() {
+    const std::string_view bytes = fifo_.Unread();
+    const std::size_t take = std::min(kBootReplyBytes - reply_.size(), bytes.size());
+    reply_.append(bytes.substr(0, take));
+    fifo_.Skip(static_cast<int>(take));
+    if (reply_.size() == kBootReplyBytes) FinishHandshake();
 }
 
 void SensorSentenceAssembler::DeliverSentences(std::size_t limit) {
@@ -99,11 +108,12 @@ void SensorSentenceAssembler::DeliverSentences(std::size_t limit) {
         if (end == kNone) return;
 
         // A second start before the line end: the first sentence lost its
-        // tail. Drop it rather than let it swallow the good one behind it.
+        // tail. Hand the piece on as cut rather than let it swallow the good
+        // one behind it.
         const std::size_t next = bytes.find(kSentenceStart, start + 1);
         if (next < end) {
             statistics_.noiseBytes += static_cast<std::int64_t>(start);
-            ++statistics_.cutSentences;
+            DeliverCut(bytes.substr(start, next - start));
             fifo_.Skip(static_cast<int>(next));
             limit -= next;
             continue;
@@ -125,13 +135,28 @@ void SensorSentenceAssembler::DeliverSentences(std::size_t limit) {
     }
 }
 
+void SensorSentenceAssembler::DeliverCut(std::string_view piece) {
+    ++statistics_.cutSentences;
+    if (isPlayback_ && isPlayback_()) return;
+    cutPiece_.assign(piece);
+    cutPiece_.append(kLineEnd);
+    sink_.OnCutSentence(cutPiece_);
+}
+
 void SensorSentenceAssembler::HandleAnnouncement() {
     const std::string_view bytes = fifo_.Unread();
     const std::size_t at = bytes.find(kBootAnnouncement);
     const std::size_t start = bytes.substr(0, at).find(kSentenceStart);
     if (start != kNone) {
-        ++statistics_.cutSentences;
         statistics_.noiseBytes += static_cast<std::int64_t>(start);
+        // Every sentence started before the restart was cut by it.
+        std::string_view pending = bytes.substr(start, at - start);
+        for (;;) {
+            const std::size_t next = pending.find(kSentenceStart, 1);
+            DeliverCut(pending.substr(0, next));
+            if (next == kNone) break;
+            pending.remove_prefix(next);
+        }
     } else {
         statistics_.noiseBytes += static_cast<std::int64_t>(at);
     }

@@ -68,6 +68,8 @@ public:
 private:
     void Process();
     void DeliverSentences(std::size_t limit);
+    void DeliverCut(std::string_view piece);
+    void TakeBootReply();
     void HandleAnnouncement();
     void Trim();
     void FinishHandshake();
@@ -87,6 +89,7 @@ private:
     bool awaitingReply_ = false;
     std::int64_t replyWaitStart_ = 0;
     std::string reply_;
+    std::string cutPiece_;  // capacity kept between uses
     SensorInputStatistics statistics_;
 };
 

@@ -39,23 +39,39 @@ int IntAt(std::string_view field, std::size_t at) {
     return at < field.size() ? ParseIntField(field.substr(at)) : 0;
 }
 
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 // Fields 1 to 3 of both record types: id, "%m/%d/%y" date, "%H:%M:%S" time.
-// Two-digit years are taken as 20yy.
-bool DecodeStamp(std::string_view sentence, int id, WallTime& time) {
+// Two-digit years are taken as 20yy. The fields come from a file that may
+// have been edited or damaged: every value is range-checked before any
+// arithmetic, and an impossible date or time is refused, never passed on.
+int DecodeStamp(std::string_view sentence, int id, WallTime& time) {
     if (PositionAfterComma(sentence, 1) == std::string_view::npos ||
         ParseIntField(SentenceField(sentence, 1)) != id) {
-        return false;
+        return kRecordWrongId;
     }
     const std::string_view date = SentenceField(sentence, 2);
     const std::string_view clock = SentenceField(sentence, 3);
-    time = WallTime{IntAt(date, 6) + 2000,
-                    IntAt(date, 0),
-                    IntAt(date, 3),
-                    IntAt(clock, 0),
-                    IntAt(clock, 3),
-                    IntAt(clock, 6),
-                    0};
-    return true;
+    const int year = IntAt(date, 6);
+    const int month = IntAt(date, 0);
+    const int day = IntAt(date, 3);
+    const int hour = IntAt(clock, 0);
+    const int minute = IntAt(clock, 3);
+    const int second = IntAt(clock, 6);
+    if (year < 0 || year > 99 || month < 1 || month > 12) return kRecordBadTime;
+    if (day < 1 || day > DaysInMonth(2000 + year, month)) return kRecordBadTime;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+        return kRecordBadTime;
+    }
+    time = WallTime{2000 + year, month, day, hour, minute, second, 0};
+    return kRecordOk;
 }
 
 }  // namespace
@@ -86,22 +102,22 @@ std::string FormatTextRecord(std::string_view text, const WallTime& when) {
 int DecodePositionRecord(std::string_view sentence, PositionRecord& record) {
     // $PTLX,151,mm/dd/yy,HH:MM:SS.hh,<latitude>,<longitude>,<heading>,<speed>,*HH
     PositionRecord decoded;
-    if (!DecodeStamp(sentence, 151, decoded.time)) return -1;
+    if (const int rc = DecodeStamp(sentence, 151, decoded.time); rc != kRecordOk) return rc;
     decoded.latitude = ParseDoubleField(SentenceField(sentence, 4));
     decoded.longitude = ParseDoubleField(SentenceField(sentence, 5));
     decoded.heading = static_cast<float>(ParseDoubleField(SentenceField(sentence, 6)));
     decoded.speed = static_cast<float>(ParseDoubleField(SentenceField(sentence, 7)));
     record = decoded;
-    return 0;
+    return kRecordOk;
 }
 
 int DecodeTextRecord(std::string_view sentence, TextRecord& record) {
     // $PTLX,152,mm/dd/yy,HH:MM:SS,<text>,*HH
     TextRecord decoded;
-    if (!DecodeStamp(sentence, 152, decoded.time)) return -1;
+    if (const int rc = DecodeStamp(sentence, 152, decoded.time); rc != kRecordOk) return rc;
     decoded.text = std::string(SentenceField(sentence, 4));
     record = std::move(decoded);
-    return 0;
+    return kRecordOk;
 }
 
 }  // namespace kavrel

@@ -32,7 +32,16 @@ std::string FormatPositionRecordBody(const WallTime& when, double latitude, doub
 // become blanks.
 std::string FormatTextRecord(std::string_view text, const WallTime& when);
 
-// 0 on success, -1 when field 1 is not 151 / 152.
+enum RecordDecodeResult : int {
+    kRecordOk = 0,
+    kRecordWrongId = -1,
+    // A date or time field out of range (month 13, hour 25, a year that is
+    // not two digits): the record is refused and the nav state kept.
+    kRecordBadTime = -2,
+};
+
+// kRecordOk, or one of the failures above; a refused record leaves `record`
+// unchanged.
 int DecodePositionRecord(std::string_view sentence, PositionRecord& record);
 int DecodeTextRecord(std::string_view sentence, TextRecord& record);
 

@@ -1,24 +1,38 @@
 #include "core/record/playback_reader.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+
+#include "core/record/open_regular_file.h"
 
 namespace kavrel {
 namespace {
 constexpr std::size_t kChunkBytes = 64 * 1024;
 }
 
-PlaybackReader::~PlaybackReader() { Close(); }
+PlaybackReader::~PlaybackReader() {
+    Close();
+}
 
 bool PlaybackReader::Open(const std::string& path) {
     Close();
     path_ = path;
     error_.clear();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-        error_ = path + ": " + std::strerror(errno);
+    std::string reason;
+    const int fd = OpenRegularFile(path, reason);
+    if (fd < 0) {
+        error_ = path + ": " + reason;
         return false;
     }
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        error_ = path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    bytesRead_ = 0;
     buffer_.resize(kChunkBytes);
     scanner_ = SentenceScanner();
     ready_.clear();
@@ -44,9 +58,13 @@ bool PlaybackReader::Fill() {
     if (file_ == nullptr || eof_) return false;
     const std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     if (n > 0) scanner_.Feed(std::string_view(buffer_.data(), n), *this);
+    bytesRead_ += n;
     if (n < buffer_.size()) {
         if (std::ferror(file_)) {
-            error_ = path_ + ": " + std::strerror(errno);
+            // Not the end of the file: the replay is incomplete, and says
+            // where it broke off.
+            error_ = path_ + ": read failed at byte " + std::to_string(bytesRead_) + ": " +
+                     std::strerror(errno);
             return false;
         }
         eof_ = true;
@@ -58,6 +76,7 @@ bool PlaybackReader::Fill() {
 bool PlaybackReader::Rewind() {
     if (file_ == nullptr) return false;
     std::rewind(file_);
+    bytesRead_ = 0;
     scanner_ = SentenceScanner();
     ready_.clear();
     eof_ = false;

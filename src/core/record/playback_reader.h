@@ -68,6 +68,7 @@ private:
     bool eof_ = false;
     std::uint64_t played_ = 0;
     std::uint64_t playedThisPass_ = 0;
+    std::uint64_t bytesRead_ = 0;  // of this pass, for the place of a read error
 };
 
 }  // namespace kavrel

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/record/open_regular_file.h"
+
 namespace kavrel {
 namespace {
 
@@ -36,11 +38,8 @@ RecordFileReader::RecordFileReader(std::size_t bufferBytes, std::size_t maxSente
 
 FileScanResult RecordFileReader::Scan(const std::string& path, ScannedSentenceSink& sink) {
     FileScanResult result;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        result.error = ErrorText(errno);
-        return result;
-    }
+    FileDescriptor file(OpenRegularFile(path, result.error));
+    if (file.Get() < 0) return result;
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -49,7 +48,8 @@ FileScanResult RecordFileReader::Scan(const std::string& path, ScannedSentenceSi
         const ssize_t got = ::read(file.Get(), buffer_.data(), buffer_.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            result.error = ErrorText(errno);  // a directory lands here too (EISDIR)
+            result.error =
+                "read failed at byte " + std::to_string(result.bytes) + ": " + ErrorText(errno);
             return result;
         }
         if (got == 0) break;

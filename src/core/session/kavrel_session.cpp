@@ -13,9 +13,10 @@ KavrelSession::KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink&
       log_(log),
       settings_(settings),
       commander_(params, operatingState, sensorPort, log),
-      queue_(*this, clock, params.sequenceLetter,
-             [this] { return operatingState == OperatingState::kPlayback; },
-             [this](std::string_view line) { log_.Write(line); }),
+      queue_(
+          *this, clock, params.sequenceLetter,
+          [this] { return operatingState == OperatingState::kPlayback; },
+          [this](std::string_view line) { log_.Write(line); }),
       dispatcher_(sensor, params, nav, flags, operatingState, log),
       recorder_(clock),
       assembler_(sensorPort, sentenceInput_, clock, sensor.sensorState, sensor.count109,
@@ -113,7 +114,9 @@ void KavrelSession::OnSensorBytes(std::string_view bytes) {
     NotifySensorState();  // the first bytes alone mean Power-up
 }
 
-void KavrelSession::ResetSensorInput() { assembler_.Reset(); }
+void KavrelSession::ResetSensorInput() {
+    assembler_.Reset();
+}
 
 void KavrelSession::OnSensorLinkLost() {
     // The state label turns to the alarm of an unknown sensor instead of
@@ -124,9 +127,13 @@ void KavrelSession::OnSensorLinkLost() {
     NotifySensorState();
 }
 
-void KavrelSession::OnNmeaBytes(std::string_view bytes) { nmeaAssembler_.Feed(bytes); }
+void KavrelSession::OnNmeaBytes(std::string_view bytes) {
+    nmeaAssembler_.Feed(bytes);
+}
 
-void KavrelSession::OnEventBytes(std::string_view bytes) { eventFramer_.Feed(bytes); }
+void KavrelSession::OnEventBytes(std::string_view bytes) {
+    eventFramer_.Feed(bytes);
+}
 
 // --- NMEA input and depth output ---------------------------------------------
 
@@ -283,9 +290,13 @@ int KavrelSession::WritePositionRecord() {
     return recorder_.WriteRecord(record) ? 1 : 0;
 }
 
-void KavrelSession::AcknowledgeCommand(int replyId) { queue_.AcknowledgeCommand(replyId); }
+void KavrelSession::AcknowledgeCommand(int replyId) {
+    queue_.AcknowledgeCommand(replyId);
+}
 
-void KavrelSession::QueueCommand(int commandId) { queue_.QueueCommand(commandId); }
+void KavrelSession::QueueCommand(int commandId) {
+    queue_.QueueCommand(commandId);
+}
 
 int KavrelSession::SendSensorCommand(int messageId) {
     return commander_.SendSensorCommand(messageId);
@@ -337,7 +348,9 @@ bool KavrelSession::SetClutter(int clutter) {
     return true;
 }
 
-void KavrelSession::RequestVersion() { queue_.QueueCommand(100); }
+void KavrelSession::RequestVersion() {
+    queue_.QueueCommand(100);
+}
 
 // --- recording ---------------------------------------------------------------
 
@@ -386,6 +399,7 @@ bool KavrelSession::OpenPlayback(const std::string& path, std::string& error) {
     }
     snapshot_.Take(sensor, params, nav, settings_);
     playbackPath_ = path;
+    playbackError_.clear();
     playbackActive_ = true;
     paused_ = false;
     sentencesPlayed_ = 0;
@@ -406,6 +420,7 @@ int KavrelSession::PlaybackTick() {
             continue;
         }
         if (step != PlaybackReader::Step::kSentence) {
+            if (step == PlaybackReader::Step::kError) playbackError_ = playback_.Error();
             FinishPlayback();
             return -1;
         }
@@ -413,7 +428,8 @@ int KavrelSession::PlaybackTick() {
     }
     ++sentencesPlayed_;
     const int result = OnSensorSentence(playbackSentence_);
-    played_.Add(playbackSentence_, ExtractMessageId(playbackSentence_), result != kDispatchChecksumError);
+    played_.Add(playbackSentence_, ExtractMessageId(playbackSentence_),
+                result != kDispatchChecksumError);
     return intervalMs_;
 }
 
@@ -436,7 +452,7 @@ void KavrelSession::FinishPlayback() {
 
 void KavrelSession::ToggleFastForward() {
     intervalMs_ = intervalMs_ == kFastPlaybackIntervalMs ? kNormalPlaybackIntervalMs
-                                                        : kFastPlaybackIntervalMs;
+                                                         : kFastPlaybackIntervalMs;
 }
 
 }  // namespace kavrel

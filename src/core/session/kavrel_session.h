@@ -178,6 +178,9 @@ public:
     void ToggleFastForward();
     int PlaybackIntervalMs() const { return intervalMs_; }
     const std::string& PlaybackPath() const { return playbackPath_; }
+    // Why the last playback ended early (a read error, with the file and the
+    // byte offset); empty when it ended at the end of the file or by a stop.
+    const std::string& PlaybackError() const { return playbackError_; }
     // Loop at the end of the file for this run, whatever the setting says.
     bool loopThisRun = false;
     std::uint64_t SentencesPlayed() const { return sentencesPlayed_; }
@@ -220,6 +223,9 @@ private:
         void OnSensorSentence(std::string_view sentence) override {
             session.OnSensorSentence(sentence);
         }
+        void OnCutSentence(std::string_view piece) override {
+            session.dispatcher_.OnCutSentence(piece);
+        }
         KavrelSession& session;
     };
     struct NmeaForwarder final : NmeaLineSink {
@@ -250,6 +256,7 @@ private:
     EventByteFramer eventFramer_;
     std::string lastStateText_;
     std::string playbackPath_;
+    std::string playbackError_;
     std::string playbackSentence_;
     bool playbackActive_ = false;
     bool paused_ = false;

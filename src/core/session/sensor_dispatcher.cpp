@@ -77,6 +77,12 @@ int SensorDispatcher::OnSensorSentence(std::string_view sentence) {
     return kDispatchOk;
 }
 
+int SensorDispatcher::OnCutSentence(std::string_view piece) {
+    if (operatingState_ == OperatingState::kRecording) record_->WriteRecord(piece);
+    ++state_.checksumErrors;
+    return kDispatchChecksumError;
+}
+
 // $PTLX,101,<letter or "!">,<hardware version>,<firmware version>,...
 void SensorDispatcher::OnVersionReply(std::string_view sentence) {
     state_.last101 = TextCopy(sentence);
@@ -218,7 +224,10 @@ void SensorDispatcher::OnZoomPing161(std::string_view sentence) {
 
 void SensorDispatcher::OnPositionRecord(std::string_view sentence) {
     PositionRecord position;
-    if (DecodePositionRecord(sentence, position) != 0) return;
+    if (const int rc = DecodePositionRecord(sentence, position); rc != kRecordOk) {
+        if (rc == kRecordBadTime) ++state_.recordDecodeErrors;
+        return;
+    }
     nav_.navTime = position.time;
     nav_.latitude = position.latitude;
     nav_.longitude = position.longitude;
@@ -233,7 +242,10 @@ void SensorDispatcher::OnPositionRecord(std::string_view sentence) {
 
 void SensorDispatcher::OnTextRecord(std::string_view sentence) {
     TextRecord text;
-    if (DecodeTextRecord(sentence, text) != 0) return;
+    if (const int rc = DecodeTextRecord(sentence, text); rc != kRecordOk) {
+        if (rc == kRecordBadTime) ++state_.recordDecodeErrors;
+        return;
+    }
     // The record's date and time become the nav time, as for a position record.
     nav_.navTime = text.time;
     nav_.hasNavTime = true;

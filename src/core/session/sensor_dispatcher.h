@@ -49,6 +49,10 @@ public:
     // length. The bytes belong to the caller and are not kept. Returns
     // kDispatchOk, or kDispatchChecksumError for a checksum mismatch.
     int OnSensorSentence(std::string_view sentence);
+    // A sentence broken off by the start of the next one, CR LF added: it is
+    // recorded as received, so the file shows the loss, and counted as a
+    // checksum error whatever its bytes say. Returns kDispatchChecksumError.
+    int OnCutSentence(std::string_view piece);
 
     // A new position, heading or time came from the GPS: the panel shows it.
     void OnNavUpdated() { panel_->UpdatePositionDisplay(); }

@@ -72,6 +72,8 @@ struct SensorState {
     int count111 = 0;
     int count121 = 0;
     int checksumErrors = 0;
+    // 151 / 152 records with a sound checksum but an impossible date or time.
+    int recordDecodeErrors = 0;
 
     // The last accepted sentence of each id as text (CR LF included); a 0x00
     // in a payload ends the copy. 101, 103 and 105 head every new recording.

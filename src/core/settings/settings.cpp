@@ -81,6 +81,11 @@ struct RealRule {
             !std::isfinite(value)) {
             return std::nullopt;
         }
+        // Kept as it will be saved (six decimals), so that a load after a
+        // save gives the same value: 1.000000104 would otherwise be saved
+        // as 1.000000 and read back different.
+        const std::string saved = Format(value);
+        std::from_chars(saved.data(), saved.data() + saved.size(), value);
         return value;
     }
     std::string Format(double value) const {

@@ -29,7 +29,9 @@ public:
 class CollectingSentenceSink final : public SentenceSink {
 public:
     std::vector<std::string> sentences;
+    std::vector<std::string> cut;
     void OnSensorSentence(std::string_view sentence) override { sentences.emplace_back(sentence); }
+    void OnCutSentence(std::string_view piece) override { cut.emplace_back(piece); }
 };
 
 class CollectingNmeaSink final : public NmeaLineSink {

@@ -129,11 +129,30 @@ TEST_F(SensorSentenceAssemblerTest, OverlongSentencesAreDroppedWithoutGrowingThe
     EXPECT_EQ(assembler.Statistics().overlongSentences, 2);
 }
 
-TEST_F(SensorSentenceAssemblerTest, ASentenceBrokenOffByTheNextStartIsDropped) {
+// The next sentence is delivered whole; the piece before it is handed on as
+// cut, as received plus CR LF, so the loss shows in the counters and the file.
+TEST_F(SensorSentenceAssemblerTest, ASentenceBrokenOffByTheNextStartIsHandedOnAsCut) {
     assembler.Feed("$PTLX,111,A,1,2");
     assembler.Feed(kReply107);
     EXPECT_EQ(sink.sentences, Strings{kReply107});
+    EXPECT_EQ(sink.cut, Strings{"$PTLX,111,A,1,2\r\n"});
     EXPECT_EQ(assembler.Statistics().cutSentences, 1);
+
+    // Within one read, after noise, and with a lone CR at the cut.
+    assembler.Feed("xx$PTLX,103,\r" + kReply101);
+    EXPECT_EQ(sink.sentences, (Strings{kReply107, kReply101}));
+    EXPECT_EQ(sink.cut, (Strings{"$PTLX,111,A,1,2\r\n", "$PTLX,103,\r\r\n"}));
+
+    // Sentences cut by a restart of the sensor are handed on too, each.
+    assembler.Feed("$PTLX,105,A$PTLX,103$FISH");
+    EXPECT_EQ(sink.cut, (Strings{"$PTLX,111,A,1,2\r\n", "$PTLX,103,\r\r\n", "$PTLX,105,A\r\n",
+                                 "$PTLX,103\r\n"}));
+    EXPECT_EQ(assembler.Statistics().cutSentences, 4);
+
+    // In playback live input is dropped, cut pieces included.
+    playback = true;
+    assembler.Feed("\0\0\0$PTLX,1" + kReply107);
+    EXPECT_EQ(sink.cut.size(), 4u);
 }
 
 TEST_F(SensorSentenceAssemblerTest, SurvivesAFloodOfRandomBytes) {
@@ -209,6 +228,33 @@ TEST_F(SensorSentenceAssemblerTest, TheBootReplyDecidesFlashFailure) {
     }
 }
 
+// The reply is the three bytes after the announcement, wherever the reads
+// split them; nothing after it is taken for reply, and no sentence is lost.
+TEST_F(SensorSentenceAssemblerTest, TheBootReplyIsFoundWhereverTheReadsSplitIt) {
+    const std::string stream = kReply107 + "$FISH" + std::string(3, '\0') + kReply101 + kReply107;
+    for (std::size_t first = 1; first < stream.size(); ++first) {
+        for (std::size_t second = first; second <= stream.size(); ++second) {
+            SCOPED_TRACE(::testing::Message() << "reads end at " << first << ", " << second);
+            sensorState = 0;
+            port.written.clear();
+            sink.sentences.clear();
+            assembler.Reset();
+            assembler.Feed(stream.substr(0, first));
+            assembler.Feed(stream.substr(first, second - first));
+            assembler.Feed(stream.substr(second));
+            ASSERT_EQ(port.written, (Strings{"$FISH", "BS"}));
+            ASSERT_EQ(sensorState, 1);
+            ASSERT_EQ(sink.sentences, (Strings{kReply107, kReply101, kReply107}));
+            ASSERT_TRUE(sink.cut.empty());
+        }
+    }
+    // A bad first byte in the same read as the announcement is still a bad flash.
+    assembler.Reset();
+    assembler.Feed(std::string("$FISH\x01\0\0", 8) + kReply101);
+    EXPECT_EQ(sensorState, 5);
+    EXPECT_EQ(sink.sentences.back(), kReply101);
+}
+
 TEST_F(SensorSentenceAssemblerTest, AnAnnouncementIsAnsweredOncePerRestart) {
     // Split across reads, right after a sentence: the sentence is delivered
     // and the announcement answered.
@@ -227,6 +273,7 @@ TEST_F(SensorSentenceAssemblerTest, AnAnnouncementIsAnsweredOncePerRestart) {
     assembler.Feed(kReply101 + "$PTLX,111,A,");
     assembler.Feed("$FISH");
     EXPECT_EQ(sink.sentences, (Strings{kReply107, kReply101}));
+    EXPECT_EQ(sink.cut, Strings{"$PTLX,111,A,\r\n"});
     EXPECT_EQ(port.written, (Strings{"$FISH", "BS", "$FISH"}));
     EXPECT_EQ(assembler.Statistics().cutSentences, 1);
     EXPECT_EQ(assembler.Statistics().bootAnnouncementsAnswered, 2);

@@ -42,14 +42,47 @@ TEST(PositionRecord, DecoderEdgeCases) {
     EXPECT_EQ(r.longitude, 0.0);
     EXPECT_EQ(r.speed, 0.0f);
 
-    // Short or missing fields decode as zeros without reading past them.
-    ASSERT_EQ(DecodePositionRecord("$PTLX,151,1", r), 0);
-    EXPECT_EQ(r.time, (WallTime{2000, 1, 0, 0, 0, 0, 0}));
-
     r.latitude = 7;
     EXPECT_EQ(DecodePositionRecord(kTextLine, r), -1);
     EXPECT_EQ(DecodePositionRecord("", r), -1);
     EXPECT_EQ(r.latitude, 7.0);  // a refused record changes nothing
+}
+
+// Record files come from outside: a damaged or edited date or time must be
+// refused (and leave the record untouched), never wrap an int or pass as a
+// real instant.
+TEST(PositionRecord, ImpossibleDatesAndTimesAreRefused) {
+    const char* const kBad[] = {
+        "$PTLX,151,10/12/99999999999,10:30:05.98,1,2,3,4,*00\r\n",  // year saturates to INT_MAX
+        "$PTLX,151,10/12/2004,10:30:05.98,1,2,3,4,*00\r\n",         // four-digit year
+        "$PTLX,151,10/12/-4,10:30:05.98,1,2,3,4,*00\r\n",
+        "$PTLX,151,99/12/04,10:30:05.98,1,2,3,4,*00\r\n",  // month 99
+        "$PTLX,151,00/12/04,10:30:05.98,1,2,3,4,*00\r\n",
+        "$PTLX,151,02/30/04,10:30:05.98,1,2,3,4,*00\r\n",  // 30 February
+        "$PTLX,151,02/29/05,10:30:05.98,1,2,3,4,*00\r\n",  // not a leap year
+        "$PTLX,151,04/31/04,10:30:05.98,1,2,3,4,*00\r\n",
+        "$PTLX,151,10/00/04,10:30:05.98,1,2,3,4,*00\r\n",
+        "$PTLX,151,10/12/04,25:30:05.98,1,2,3,4,*00\r\n",  // hour 25
+        "$PTLX,151,10/12/04,10:60:05.98,1,2,3,4,*00\r\n",
+        "$PTLX,151,10/12/04,10:30:61.98,1,2,3,4,*00\r\n",
+        "$PTLX,151,10/12/04,-1:30:05.98,1,2,3,4,*00\r\n",
+        "$PTLX,151,1",  // fields missing: day 0
+    };
+    for (const char* line : kBad) {
+        PositionRecord r;
+        r.latitude = 7;
+        EXPECT_EQ(DecodePositionRecord(line, r), kRecordBadTime) << line;
+        EXPECT_EQ(r.latitude, 7.0) << line;
+        std::string text(line);
+        text.replace(6, 3, "152");
+        TextRecord t;
+        EXPECT_EQ(DecodeTextRecord(text, t), kRecordBadTime) << text;
+    }
+    PositionRecord r;
+    ASSERT_EQ(DecodePositionRecord("$PTLX,151,02/29/04,23:59:59.99,1,2,3,4,*00\r\n", r), 0);
+    EXPECT_EQ(r.time, (WallTime{2004, 2, 29, 23, 59, 59, 0}));
+    ASSERT_EQ(DecodePositionRecord("$PTLX,151,01/01/00,00:00:00.00,1,2,3,4,*00\r\n", r), 0);
+    EXPECT_EQ(r.time, (WallTime{2000, 1, 1, 0, 0, 0, 0}));
 }
 
 TEST(TextRecord, ComposesAndDecodesTheKnownLine) {

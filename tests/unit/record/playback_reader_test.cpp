@@ -1,6 +1,7 @@
 #include "core/record/playback_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,21 +14,21 @@ namespace fs = std::filesystem;
 class PlaybackReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = (fs::temp_directory_path() /
-                ("kavrel-playback-" + std::to_string(::getpid()) + ".znt"))
-                   .string();
+        path =
+            (fs::temp_directory_path() / ("kavrel-playback-" + std::to_string(::getpid()) + ".znt"))
+                .string();
     }
     void TearDown() override { fs::remove(path); }
-    void Write(const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     std::vector<std::string> PlayAll(PlaybackReader& r, bool loop = false) {
         std::vector<std::string> out;
         std::string s;
         for (int guard = 0; guard < 100; ++guard) {
             const auto step = r.Next(s, loop);
-            if (step == PlaybackReader::Step::kSentence) out.push_back(s);
-            else if (step != PlaybackReader::Step::kLooped) break;
+            if (step == PlaybackReader::Step::kSentence)
+                out.push_back(s);
+            else if (step != PlaybackReader::Step::kLooped)
+                break;
         }
         return out;
     }
@@ -37,7 +38,8 @@ protected:
 TEST_F(PlaybackReaderTest, PlaysEverySentenceInOrderSkippingWhatLiesBetween) {
     const std::string a = "$PTLX,101,!,HW1,FW2,*00\r\n";
     const std::string shortOne = "$PTLX,1\r\n";  // 9 bytes: dropped
-    const std::string last = "$PTLX,152,10/12/04,10:30:07,x,*00\r\n";  // under 50 bytes, last in file
+    const std::string last =
+        "$PTLX,152,10/12/04,10:30:07,x,*00\r\n";  // under 50 bytes, last in file
     Write("junk" + a + "\x01\x02" + shortOne + a + last + "$PTLX,cut-off-without-crlf");
     PlaybackReader r;
     ASSERT_TRUE(r.Open(path));
@@ -70,6 +72,27 @@ TEST_F(PlaybackReaderTest, LoopsWhenAskedButNotOnAFileWithoutSentences) {
     EXPECT_EQ(r.Next(s, true), PlaybackReader::Step::kEnd);
 }
 
+// A FIFO would block the open (or the first read) until some writer came;
+// a directory would read as an empty file. Both are refused at once.
+TEST_F(PlaybackReaderTest, OnlyRegularFilesAreOpened) {
+    const std::string fifo = path + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PlaybackReader r;
+    EXPECT_FALSE(r.Open(fifo));
+    EXPECT_EQ(r.Error(), fifo + ": not a regular file");
+    EXPECT_FALSE(r.IsOpen());
+    fs::remove(fifo);
+
+    const std::string dir = path + ".d";
+    fs::create_directory(dir);
+    EXPECT_FALSE(r.Open(dir));
+    EXPECT_EQ(r.Error(), dir + ": Is a directory");
+    fs::remove(dir);
+
+    Write("$PTLX,101,!,HW1,FW2,*00\r\n");
+    EXPECT_TRUE(r.Open(path));
+}
+
 TEST_F(PlaybackReaderTest, MissingFileIsAClearError) {
     PlaybackReader r;
     EXPECT_FALSE(r.Open(path + ".missing"));
@@ -82,7 +105,8 @@ TEST_F(PlaybackReaderTest, LargeFileStreamsThroughTheFixedBuffer) {
     // Far more sentences than one read chunk holds, with sentences straddling
     // chunk edges.
     std::string bytes;
-    for (int i = 0; i < 20000; ++i) bytes += "$PTLX,152,01/01/05,00:00:00," + std::to_string(i) + ",*00\r\n";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "$PTLX,152,01/01/05,00:00:00," + std::to_string(i) + ",*00\r\n";
     Write(bytes);
     PlaybackReader r;
     ASSERT_TRUE(r.Open(path));

@@ -1,6 +1,7 @@
 #include "core/record/record_file_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,6 +66,12 @@ TEST_F(RecordFileReaderTest, UnreadableFilesGiveTheSystemsReason) {
     const FileScanResult directory = reader.Scan(dir.string(), got);
     EXPECT_FALSE(directory.ok);
     EXPECT_EQ(directory.error, "Is a directory");
+    // A FIFO with no writer would block the scan for ever.
+    const fs::path fifo = dir / "fifo.znt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const FileScanResult pipe = reader.Scan(fifo.string(), got);
+    EXPECT_FALSE(pipe.ok);
+    EXPECT_EQ(pipe.error, "not a regular file");
     EXPECT_TRUE(got.sentences.empty());
 }
 

@@ -343,6 +343,35 @@ TEST_F(DispatcherTest, PositionRecordUpdatesTheNavState) {
     EXPECT_TRUE(nav.hasFix);
 }
 
+TEST_F(DispatcherTest, RecordsWithAnImpossibleTimeAreCountedAndChangeNothing) {
+    nav.latitude = 7;
+    for (const char* body :
+         {"$PTLX,151,10/12/99999999999,10:30:05.98,1,2,3,4,",
+          "$PTLX,151,99/12/04,25:30:05.98,1,2,3,4,", "$PTLX,152,10/12/04,25:30:05,x,"}) {
+        sinks.calls.clear();
+        EXPECT_EQ(Send(Reply(body)), kDispatchOk) << body;
+        EXPECT_EQ(sinks.calls.size(), 1u) << body;  // the acknowledgement only
+    }
+    EXPECT_EQ(state.recordDecodeErrors, 3);
+    EXPECT_EQ(nav.latitude, 7.0);
+    EXPECT_FALSE(nav.hasFix);
+    EXPECT_FALSE(flags.annotationPending);
+}
+
+TEST_F(DispatcherTest, CutSentenceIsRecordedAsReceivedAndCountedAsAChecksumError) {
+    op = OperatingState::kRecording;
+    // Even a piece whose own checksum happens to match is a lost line end.
+    const std::string piece = Reply("$PTLX,107,A,");
+    EXPECT_EQ(dispatcher.OnCutSentence(piece), kDispatchChecksumError);
+    EXPECT_EQ(sinks.calls, Calls{"record"});
+    EXPECT_EQ(sinks.recorded, std::vector<std::string>{piece});
+    EXPECT_EQ(state.checksumErrors, 1);
+    op = OperatingState::kAcquisition;
+    EXPECT_EQ(dispatcher.OnCutSentence("$PTLX,111,S\r\n"), kDispatchChecksumError);
+    EXPECT_EQ(sinks.calls, Calls{"record"});
+    EXPECT_EQ(state.checksumErrors, 2);
+}
+
 TEST_F(DispatcherTest, TextRecordBecomesAnAnnotationAndIsRecordedWhenRecording) {
     op = OperatingState::kRecording;
     const std::string line =

@@ -223,6 +223,15 @@ TEST(Settings, UnitsScalarIsStoredWithSixDecimals) {
     SaveSettings(s, store);
     EXPECT_EQ(store.Read("Sonar Configuration", "Units Scalar"), "1.346801");
     EXPECT_EQ(LoadSettings(store, AllWritable()).sonarConfiguration.unitsScalar, 1.346801);
+
+    // A value with more decimals is read as it will be saved, so a load
+    // after a save gives the same settings (found by fuzzing).
+    store.Write("Sonar Configuration", "Units Scalar", "1.000000104");
+    const Settings loaded = LoadSettings(store, AllWritable());
+    EXPECT_EQ(loaded.sonarConfiguration.unitsScalar, 1.0);
+    MemorySettingsStore saved;
+    SaveSettings(loaded, saved);
+    EXPECT_EQ(LoadSettings(saved, AllWritable()), loaded);
 }
 
 TEST(Settings, ReplayAtEndOfFileReadsAndWritesZeroOrOne) {
