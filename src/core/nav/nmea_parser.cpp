@@ -292,6 +292,9 @@ bool NmeaParser::TakePosition(int latitudeField, int longitudeField) {
         ParseCoordinate(fields_, longitudeField, longitudeField + 1, longitude) != kNmeaAccepted) {
         return false;
     }
+    // The caller knows which field is the latitude: one whose hemisphere
+    // letter is garbled ("E" after a latitude) must still lie within 90.
+    if (std::fabs(latitude) > 90.0) return false;
     nav_.latitude = latitude;
     nav_.longitude = longitude;
     nav_.hasFix = true;

@@ -198,6 +198,14 @@ TEST(NmeaParserTest, ResultCodesOfLinesThatAreNotTaken) {
          {}},
         {"8-bit byte", kGgaHdt, "$HEHDT,274.5,T\xB0", kNmeaRejected, {}},
         {"control character", kGgaHdt, "$HEHDT,274.5\t,T", kNmeaRejected, {}},
+        // Found by fuzzing: a three-digit value in the latitude field with
+        // an "E" after it is no latitude, whatever the letter says. The RMC
+        // is handled (its time would be taken) but no position is.
+        {"latitude beyond 90 with an east letter",
+         kRmcRmc,
+         "$GPRMC,527.458,S,16709.165,E,00913.00,07,09,0,018,10,00",
+         kNmeaAccepted,
+         {}},
         {"sentence joined onto a cut one",
          kGllVhw,
          "$GPGGA,030130$GPGLL,4916.45,N,12311.12,W",
