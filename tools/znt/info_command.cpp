@@ -58,11 +58,11 @@ public:
             return;
         }
         if (id == 111) {
-            PingRecord ping;
-            if (DecodePingRecord(sentence.bytes, ping) != kDecodeOk) return;
+            double depth = 0;
+            if (DecodePingDepth(sentence.bytes, depth) != kDecodeOk) return;
             ++s_.pings;
-            s_.depthMin = std::min(s_.depthMin.value_or(ping.depthValue), ping.depthValue);
-            s_.depthMax = std::max(s_.depthMax.value_or(ping.depthValue), ping.depthValue);
+            s_.depthMin = std::min(s_.depthMin.value_or(depth), depth);
+            s_.depthMax = std::max(s_.depthMax.value_or(depth), depth);
         } else if (id == 151 || id == 152) {
             // Only the first and the last record's time matter: the last is
             // kept as text and decoded once at the end, so a long recording
