@@ -41,13 +41,12 @@ int IntAt(std::string_view field, std::size_t at) {
 
 // Fields 1 to 3 of both record types: id, "%m/%d/%y" date, "%H:%M:%S" time.
 // Two-digit years are taken as 20yy.
-bool DecodeStamp(std::string_view sentence, int id, WallTime& time) {
-    if (PositionAfterComma(sentence, 1) == std::string_view::npos ||
-        ParseIntField(SentenceField(sentence, 1)) != id) {
-        return false;
-    }
-    const std::string_view date = SentenceField(sentence, 2);
-    const std::string_view clock = SentenceField(sentence, 3);
+// Both records are decoded for every line of a recording that is exported
+// or summed up, so their fields are located in one pass.
+bool DecodeStamp(const SentenceFields& fields, int id, WallTime& time) {
+    if (!fields.HasComma(1) || ParseIntField(fields[1]) != id) return false;
+    const std::string_view date = fields[2];
+    const std::string_view clock = fields[3];
     time = WallTime{IntAt(date, 6) + 2000,
                     IntAt(date, 0),
                     IntAt(date, 3),
@@ -85,21 +84,23 @@ std::string FormatTextRecord(std::string_view text, const WallTime& when) {
 
 int DecodePositionRecord(std::string_view sentence, PositionRecord& record) {
     // $PTLX,151,mm/dd/yy,HH:MM:SS.hh,<latitude>,<longitude>,<heading>,<speed>,*HH
+    const SentenceFields fields(sentence, 8);
     PositionRecord decoded;
-    if (!DecodeStamp(sentence, 151, decoded.time)) return -1;
-    decoded.latitude = ParseDoubleField(SentenceField(sentence, 4));
-    decoded.longitude = ParseDoubleField(SentenceField(sentence, 5));
-    decoded.heading = static_cast<float>(ParseDoubleField(SentenceField(sentence, 6)));
-    decoded.speed = static_cast<float>(ParseDoubleField(SentenceField(sentence, 7)));
+    if (!DecodeStamp(fields, 151, decoded.time)) return -1;
+    decoded.latitude = ParseDoubleField(fields[4]);
+    decoded.longitude = ParseDoubleField(fields[5]);
+    decoded.heading = static_cast<float>(ParseDoubleField(fields[6]));
+    decoded.speed = static_cast<float>(ParseDoubleField(fields[7]));
     record = decoded;
     return 0;
 }
 
 int DecodeTextRecord(std::string_view sentence, TextRecord& record) {
     // $PTLX,152,mm/dd/yy,HH:MM:SS,<text>,*HH
+    const SentenceFields fields(sentence, 5);
     TextRecord decoded;
-    if (!DecodeStamp(sentence, 152, decoded.time)) return -1;
-    decoded.text = std::string(SentenceField(sentence, 4));
+    if (!DecodeStamp(fields, 152, decoded.time)) return -1;
+    decoded.text = std::string(fields[4]);
     record = std::move(decoded);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "core/protocol/sentence.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,38 @@ std::string_view SentenceField(std::string_view s, int n) {
         if (end == std::string_view::npos) end = s.size();
     }
     return s.substr(start, end - start);
+}
+
+SentenceFields::SentenceFields(std::string_view s, int count)
+    : s_(s), count_(std::clamp(count, 0, kMaxFields)) {
+    if (count_ == 0) return;
+    int open = 0;  // the field whose end is still to be found, -1 for none
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c != ',' && c != '*') continue;
+        if (open >= 0) {
+            end_[open] = i;
+            open = -1;
+        }
+        if (c == ',') {
+            if (commas_ + 1 >= count_) break;
+            ++commas_;
+            start_[commas_] = i + 1;
+            open = commas_;
+        }
+    }
+    if (open >= 0) {
+        // The last field located runs to the end: SentenceField stops it at
+        // a CR or LF, else at the end of the text.
+        const std::size_t stop = s.find_first_of("\r\n", start_[open]);
+        end_[open] = stop == std::string_view::npos ? s.size() : stop;
+    }
+}
+
+std::string_view SentenceFields::operator[](int n) const {
+    if (n < 0 || n >= count_ || n > commas_) return {};
+    return s_.substr(start_[n], end_[n] - start_[n]);
 }
 
 int ExtractMessageId(std::string_view s) {
