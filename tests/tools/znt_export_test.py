@@ -10,6 +10,7 @@ what those files hold.
 import datetime
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -269,6 +270,19 @@ def test_input():
             expect_eq(rc, 2, f"{name}: exit status")
             check(message in err, f"{name}: message {err!r} lacks {message!r}")
             expect_eq(os.listdir(folder), [], f"{name}: output left behind")
+
+        # The output never replaces a record file of the survey, not even a
+        # later SEG-Y part's name.
+        copy1, copy2 = os.path.join(tmp, "copy.znt"), os.path.join(tmp, "copy-2.znt")
+        shutil.copy(SURVEY[0], copy1)
+        shutil.copy(SURVEY[1], copy2)
+        for fmt, inputs in (("csv", [copy1, copy2]), ("segy", [copy1]), ("segy", [copy2])):
+            rc, _, err = export(fmt, copy1, inputs=inputs)
+            check(rc == 2 and "is one of the record files being exported" in err,
+                  f"{fmt} onto {inputs}: {rc} {err!r}")
+        for copy, original in ((copy1, SURVEY[0]), (copy2, SURVEY[1])):
+            with open(copy, "rb") as a, open(original, "rb") as b:
+                check(a.read() == b.read(), f"{copy} changed")
 
         rc, _, err = export("shp", os.path.join(tmp, "x"))
         check(rc == 2 and "unknown format" in err, f"unknown format: {rc} {err!r}")

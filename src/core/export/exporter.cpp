@@ -123,11 +123,26 @@ ExportResult RunExport(const ExportRequest& request, ExportProgress* progress) {
     }
 
     std::uint64_t total = 0;
+    std::vector<std::pair<dev_t, ino_t>> inputIds;
     for (const std::string& input : request.inputs) {
         struct stat info {};
         if (::stat(input.c_str(), &info) != 0) return fail(input + ": " + SystemError(errno));
         if (!S_ISREG(info.st_mode)) return fail(input + ": not a regular file");
         total += static_cast<std::uint64_t>(info.st_size);
+        inputIds.emplace_back(info.st_dev, info.st_ino);
+    }
+    // The finished export is renamed onto its name: were that a record file
+    // of the survey, the master copy would be gone.
+    const std::size_t names = request.format == ExportFormat::kSegy ? SegyWriter::kMaxFiles : 1;
+    for (std::size_t part = 1; part <= names; ++part) {
+        const std::string output = SegyWriter::PartPath(request.output, part);
+        struct stat info {};
+        if (::stat(output.c_str(), &info) != 0) continue;
+        for (const auto& id : inputIds) {
+            if (id.first == info.st_dev && id.second == info.st_ino) {
+                return fail(output + " is one of the record files being exported");
+            }
+        }
     }
 
     std::unique_ptr<ExportWriter> writer = MakeWriter(request);
