@@ -7,6 +7,7 @@
 #include "command.h"
 #include "core/export/exporter.h"
 #include "support.h"
+#include "threaded_block_writer.h"
 
 namespace kavrel::znt {
 namespace {
@@ -47,6 +48,10 @@ int RunExport(const Options& options) {
         return ExportUsage("--sound-speed takes a number of metres per second");
     }
 
+    // The writing of the output overlaps with the reading and composing: a
+    // SEG-Y export writes several times the bytes it reads.
+    ThreadedBlockWriter blocks;
+    request.blockWriter = &blocks;
     const ExportResult result = RunExport(request);
     if (result.status != ExportResult::Status::kOk) {
         std::fprintf(stderr, "znt export: %s; nothing written\n", result.error.c_str());

@@ -4,8 +4,9 @@
 
 namespace kavrel {
 
-bool CsvWriter::Begin(const std::string& path) {
-    return out_.Open(path) && out_.Write("ping,time,lat,lon,heading,speed,depth_m,range_m,gain\n");
+bool CsvWriter::Begin(const std::string& path, BlockWriter* blocks) {
+    return out_.Open(path, blocks) &&
+           out_.Write("ping,time,lat,lon,heading,speed,depth_m,range_m,gain\n");
 }
 
 bool CsvWriter::OnPing(const SurveyPing& ping) {

@@ -9,7 +9,7 @@ namespace kavrel {
 
 class CsvWriter final : public ExportWriter {
 public:
-    bool Begin(const std::string& path) override;
+    bool Begin(const std::string& path, BlockWriter* blocks) override;
     bool OnPing(const SurveyPing& ping) override;
     bool OnMark(const SurveyMark&) override { return true; }
     bool Finish() override;

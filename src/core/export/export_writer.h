@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/export/block_writer.h"
 #include "core/export/survey_ping.h"
 
 namespace kavrel {
 
 class ExportWriter : public SurveySink {
 public:
-    // Opens the output; false with Error() set.
-    virtual bool Begin(const std::string& path) = 0;
+    // Opens the output, whose full buffers go to `blocks` (null: written at
+    // once); false with Error() set.
+    virtual bool Begin(const std::string& path, BlockWriter* blocks) = 0;
     // Completes the output and puts it under its final name(s).
     virtual bool Finish() = 0;
     // The files Finish put in place, in order.

@@ -146,7 +146,7 @@ ExportResult RunExport(const ExportRequest& request, ExportProgress* progress) {
     }
 
     std::unique_ptr<ExportWriter> writer = MakeWriter(request);
-    if (!writer->Begin(request.output)) return fail(writer->Error());
+    if (!writer->Begin(request.output, request.blockWriter)) return fail(writer->Error());
 
     SurveyReader reader(request.channel, *writer);
     std::vector<char> buffer(kReadBytes);

@@ -30,6 +30,9 @@ struct ExportRequest {
     SurveyChannel channel = SurveyChannel::kMain;
     SegySamples samples = SegySamples::kSent;
     double soundSpeed = 1500;  // m/s
+    // Where the output's full buffers go; null: written at once. Must
+    // outlive RunExport.
+    BlockWriter* blockWriter = nullptr;
 };
 
 // Told how far the export has got; answering false cancels it.

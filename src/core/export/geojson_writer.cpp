@@ -4,9 +4,10 @@
 
 namespace kavrel {
 
-bool GeoJsonWriter::Begin(const std::string& path) {
+bool GeoJsonWriter::Begin(const std::string& path, BlockWriter* blocks) {
     if (!times_.Ok() || !coordinates_.Ok()) return false;
-    return out_.Open(path) && out_.Write("{\"type\":\"FeatureCollection\",\"features\":[\n");
+    return out_.Open(path, blocks) &&
+           out_.Write("{\"type\":\"FeatureCollection\",\"features\":[\n");
 }
 
 bool GeoJsonWriter::OnPing(const SurveyPing& ping) {

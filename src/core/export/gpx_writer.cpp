@@ -4,12 +4,12 @@
 
 namespace kavrel {
 
-bool GpxWriter::Begin(const std::string& path) {
+bool GpxWriter::Begin(const std::string& path, BlockWriter* blocks) {
     if (!track_.Ok()) return false;
     text_ =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<gpx version=\"1.1\" creator=\"Kavrel\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
-    return out_.Open(path) && out_.Write(text_);
+    return out_.Open(path, blocks) && out_.Write(text_);
 }
 
 bool GpxWriter::OnPing(const SurveyPing& ping) {

@@ -4,7 +4,7 @@
 
 namespace kavrel {
 
-bool KmlWriter::Begin(const std::string& path) {
+bool KmlWriter::Begin(const std::string& path, BlockWriter* blocks) {
     if (!times_.Ok() || !coordinates_.Ok()) return false;
     text_ =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -12,7 +12,7 @@ bool KmlWriter::Begin(const std::string& path) {
         "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n<Document><name>";
     AppendXmlText(text_, name_);
     text_ += "</name>\n";
-    return out_.Open(path) && out_.Write(text_);
+    return out_.Open(path, blocks) && out_.Write(text_);
 }
 
 bool KmlWriter::OnPing(const SurveyPing& ping) {

@@ -13,7 +13,7 @@ namespace kavrel {
 class KmlWriter final : public ExportWriter {
 public:
     explicit KmlWriter(std::string name) : name_(std::move(name)) {}
-    bool Begin(const std::string& path) override;
+    bool Begin(const std::string& path, BlockWriter* blocks) override;
     bool OnPing(const SurveyPing& ping) override;
     bool OnMark(const SurveyMark& mark) override;
     bool Finish() override;

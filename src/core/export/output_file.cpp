@@ -15,8 +15,9 @@ OutputFile::~OutputFile() {
     if (!published_) Discard();
 }
 
-bool OutputFile::Open(const std::string& finalPath) {
+bool OutputFile::Open(const std::string& finalPath, BlockWriter* blocks) {
     Discard();
+    blocks_ = blocks != nullptr ? blocks : &direct_;
     finalPath_ = finalPath;
     error_.clear();
     closed_ = false;
@@ -53,17 +54,12 @@ char* OutputFile::Reserve(std::size_t size) {
 }
 
 bool OutputFile::Flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Fail("cannot write", errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (buffer_.empty()) return true;
     written_ += buffer_.size();
-    buffer_.clear();
+    if (const int error = blocks_->Submit(fd_, buffer_); error != 0) {
+        return Fail("cannot write", error);
+    }
+    buffer_.reserve(kBufferBytes);
     return true;
 }
 
@@ -71,6 +67,7 @@ bool OutputFile::Close() {
     if (fd_ < 0) return closed_ && error_.empty();
     if (!error_.empty()) return false;
     if (!Flush()) return false;
+    if (const int error = blocks_->Drain(); error != 0) return Fail("cannot write", error);
     // The data must be on disk before the rename makes the file visible,
     // or a power loss could leave a complete-looking name with no content.
     if (::fdatasync(fd_) != 0 && errno != EINVAL) return Fail("cannot write", errno);
@@ -93,6 +90,7 @@ bool OutputFile::Publish() {
 
 void OutputFile::Discard() {
     if (fd_ >= 0) {
+        blocks_->Drain();  // no block may still be on its way to this descriptor
         ::close(fd_);
         fd_ = -1;
     }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/export/block_writer.h"
+
 namespace kavrel {
 
 class OutputFile {
@@ -22,7 +24,9 @@ public:
 
     // Creates the temporary file in the folder of `finalPath`; false with
     // Error() set when that is not possible (a missing or read-only folder).
-    bool Open(const std::string& finalPath);
+    // Full buffers go to `blocks` (which must outlive the file), or are
+    // written at once when it is null.
+    bool Open(const std::string& finalPath, BlockWriter* blocks = nullptr);
 
     // Buffered; false once any write has failed (the first error is kept).
     bool Write(std::string_view bytes);
@@ -46,6 +50,8 @@ private:
     bool Flush();
     bool Fail(std::string_view what, int error);
 
+    DirectBlockWriter direct_;
+    BlockWriter* blocks_ = &direct_;
     int fd_ = -1;
     bool closed_ = false;
     bool published_ = false;

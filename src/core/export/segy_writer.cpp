@@ -85,10 +85,11 @@ std::string SegyWriter::PartPath(const std::string& path, std::size_t number) {
     return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
 }
 
-bool SegyWriter::Begin(const std::string& path) {
+bool SegyWriter::Begin(const std::string& path, BlockWriter* blocks) {
     path_ = path;
     parts_.push_back(std::make_unique<OutputFile>());
-    if (!parts_.back()->Open(path)) return Fail(parts_.back()->Error());
+    blocks_ = blocks;
+    if (!parts_.back()->Open(path, blocks_)) return Fail(parts_.back()->Error());
     return true;
 }
 
@@ -161,7 +162,7 @@ bool SegyWriter::StartPart(const SurveyPing& ping) {
                         " SEG-Y files would be needed (one per range); export CSV instead");
         }
         parts_.push_back(std::make_unique<OutputFile>());
-        if (!parts_.back()->Open(PartPath(path_, parts_.size()))) {
+        if (!parts_.back()->Open(PartPath(path_, parts_.size()), blocks_)) {
             return Fail(parts_.back()->Error());
         }
     }

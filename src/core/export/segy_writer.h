@@ -45,7 +45,7 @@ public:
 
     explicit SegyWriter(SegySettings settings);
 
-    bool Begin(const std::string& path) override;
+    bool Begin(const std::string& path, BlockWriter* blocks) override;
     bool OnPing(const SurveyPing& ping) override;
     bool OnMark(const SurveyMark&) override { return true; }
     bool Finish() override;
@@ -64,6 +64,7 @@ private:
     SegySettings settings_;
     int sampleCount_;
     std::string path_;
+    BlockWriter* blocks_ = nullptr;
     std::vector<std::unique_ptr<OutputFile>> parts_;
     bool havePart_ = false;  // a ping has set the current part's range and units
     double partRange_ = 0;
