@@ -44,9 +44,6 @@ for format in csv gpx kml geojson segy; do
     printf '                 wrote %.1f MB\n' "$(echo "$written / 1000000" | bc -l)"
     rm -f "$out"/rec*
 done
-run "export segy (display samples)" "$znt" export segy "$dir/rec.znt" -o "$out/rec.sgy" \
-    --samples display
-rm -f "$out"/rec*
 
 # The write alone: as many bytes as the SEG-Y export wrote, in 4 MiB blocks.
 "$znt" export segy "$dir/rec.znt" -o "$out/rec.sgy" >/dev/null
