@@ -88,6 +88,29 @@ def test_segy():
             expect_eq(set(os.listdir(tmp)), made, f"segy {mode}: only the finished files")
             for path, pings, range_m in ((out, PINGS[:5], 50), (second, PINGS[5:], 100)):
                 check_segy_file(segyio, path, pings, range_m, count, mode)
+        test_segy_zoom(segyio, tmp)
+
+
+def test_segy_zoom(segyio, tmp):
+    """The zoom pings of good.znt: a 121 and a 161 (offset 10 m, range 25 m)
+    after the second 111 and its position record."""
+    out = os.path.join(tmp, "zoom.sgy")
+    rc, stdout, err = export("segy", out, "--channel", "zoom",
+                             inputs=[os.path.join(DATA, "good.znt")])
+    expect_eq((rc, err), (0, ""), "segy zoom exit")
+    check("2 pings (0 without a position)" in stdout, f"segy zoom summary: {stdout!r}")
+    awkward = bytes([0x2C, 0x2A, 0x00, 0x24, 0x0D, 0x41, 0x0A, 0xFF, 0x80, 0x22]) * 20
+    F = segyio.TraceField
+    with segyio.open(out, ignore_geometry=True) as f:
+        expect_eq(f.tracecount, 2, "segy zoom traces")
+        expect_eq(f.bin[segyio.BinField.Interval], round(2 * 25 / (1500 * 400) * 1e6),
+                  "segy zoom interval")
+        for i, want in enumerate(([v for b in awkward for v in (b & 0x0F, b >> 4)],
+                                  [3] * 400)):
+            expect_eq([int(v) for v in f.trace[i]], want, f"segy zoom trace {i} samples")
+            expect_eq(f.header[i][F.DelayRecordingTime], round(2 * 10 / 1500 * 1000),
+                      f"segy zoom trace {i} delay")
+            near(f.header[i][F.SourceY] / 3.6e6, 41.5, f"segy zoom trace {i} latitude", 1e-6)
 
 
 def check_segy_file(segyio, path, pings, range_m, count, mode):
