@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6 libgl-dev
-  libgtest-dev libbenchmark-dev zlib1g-dev
+  libgtest-dev libbenchmark-dev zlib1g-dev libsegyio-dev python3-segyio gdal-bin
   xvfb xauth fonts-liberation2 fonts-dejavu-core
 )
 # --fuzz: clang and its libFuzzer runtime too, for ./test.sh --fuzz only.

@@ -88,10 +88,63 @@ def cut() -> bytes:
                      ODD_TEXT[:40]])
 
 
+# A split survey for the exports: (ping letter, depth x10, range, gain) and
+# the records written after each ping, in file order.
+SURVEY_UNITS_105 = complete(b"$PTLX,105,C,0,50,0,35,35,0,A,")  # field 3: 0, metres
+
+
+def survey_payload(k: int) -> bytes:
+    """200 payload bytes that differ from ping to ping and never hold CR LF."""
+    return bytes(((i * 7 + k * 13) % 256) if (i * 7 + k * 13) % 256 != 0x0D else 0x0E
+                 for i in range(200))
+
+
+def position(date: bytes, time: bytes, lat: float, lon: float, heading: float,
+             speed: float) -> bytes:
+    return complete(b"$PTLX,151,%s,%s,%13.9f,%13.9f,%5.1f,%4.1f," % (date, time, lat, lon,
+                                                                    heading, speed))
+
+
+P1 = position(b"06/15/25", b"12:00:01.50", 43.2500000, -70.1000000, 90.0, 4.5)
+P2 = position(b"06/15/25", b"12:00:02.00", 43.2501000, -70.0998000, 91.0, 4.6)
+P3 = position(b"06/15/25", b"12:00:04.00", 43.2503000, -70.0995000, 92.5, 4.7)
+P4 = position(b"06/15/25", b"12:00:05.00", 43.2504000, -70.0993000, 93.0, 4.8)
+P5 = position(b"06/15/25", b"12:00:07.00", 43.2506000, -70.0990000, 94.0, 4.9)
+
+
+def survey_ping(k: int, depth_x10: int, range_: int, gain: int) -> bytes:
+    return ping_111(depth_x10, range_, gain, survey_payload(k))
+
+
+def survey_1() -> bytes:
+    return b"".join(HEADER[:2] + [
+        SURVEY_UNITS_105,
+        survey_ping(1, 101, 50, 30),                  # ping 1: no position anywhere near
+        survey_ping(2, 102, 50, 30), P1,              # ping 2: P1
+        survey_ping(3, 103, 50, 31), P2,              # ping 3: P2
+        complete(b"$PTLX,152,06/15/25,12:00:03,Start of line 7,"),
+        survey_ping(4, 104, 50, 31),                  # ping 4: none after it, P2 before
+        survey_ping(5, 105, 50, 32), P3,              # ping 5: P3
+    ])
+
+
+def survey_2() -> bytes:
+    bad = bytearray(survey_ping(8, 108, 100, 33))
+    bad[-4:-2] = b"00" if bad[-4:-2] != b"00" else b"11"
+    return b"".join([
+        survey_ping(6, 250, 100, 33), P4,             # ping 6: P4, new range: second SEG-Y
+        survey_ping(7, 251, 100, 33), P4,             # ping 7: P4 again (one track point)
+        bytes(bad), P5,                               # bad checksum: not a ping
+        survey_ping(9, 252, 100, 34), P5,             # ping 8: P5
+        complete(b"$PTLX,152,06/15/25,12:00:08,Buoy & <wreck>,"),
+    ])
+
+
 def main() -> None:
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     for name, data in (("good.znt", good()), ("faults.znt", faults()),
-                       ("cut.znt", cut())):
+                       ("cut.znt", cut()), ("survey-1.znt", survey_1()),
+                       ("survey-2.znt", survey_2())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

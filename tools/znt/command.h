@@ -32,7 +32,7 @@ struct Command {
     std::size_t minFiles;
     std::size_t maxFiles;
     int (*run)(const Options& options);
-    std::array<std::string_view, 2> valueOptions{};  // options followed by a value
+    std::array<std::string_view, 4> valueOptions{};  // options followed by a value
 };
 
 extern const Command kInfoCommand;
@@ -40,5 +40,6 @@ extern const Command kDumpCommand;
 extern const Command kVerifyCommand;
 extern const Command kMarksCommand;
 extern const Command kNmeaCommand;
+extern const Command kExportCommand;
 
 }  // namespace kavrel::znt

@@ -12,6 +12,7 @@
 #include "core/protocol/position_record.h"
 #include "core/protocol/sentence.h"
 #include "core/record/record_file_reader.h"
+#include "file_jobs.h"
 #include "json_writer.h"
 #include "support.h"
 
@@ -58,11 +59,11 @@ public:
             return;
         }
         if (id == 111) {
-            PingRecord ping;
-            if (DecodePingRecord(sentence.bytes, ping) != kDecodeOk) return;
+            double depth = 0;
+            if (DecodePingDepth(sentence.bytes, depth) != kDecodeOk) return;
             ++s_.pings;
-            s_.depthMin = std::min(s_.depthMin.value_or(ping.depthValue), ping.depthValue);
-            s_.depthMax = std::max(s_.depthMax.value_or(ping.depthValue), ping.depthValue);
+            s_.depthMin = std::min(s_.depthMin.value_or(depth), depth);
+            s_.depthMax = std::max(s_.depthMax.value_or(depth), depth);
         } else if (id == 151 || id == 152) {
             // Only the first and the last record's time matter: the last is
             // kept as text and decoded once at the end, so a long recording
@@ -194,24 +195,31 @@ void WriteText(const std::string& file, const FileSummary& s, std::string& out) 
 
 int RunInfo(const Options& options) {
     const bool json = options.Has("--json");
-    RecordFileReader reader;
-    std::string out;
-    int status = kExitOk;
-    for (const std::string& file : options.files) {
-        FileSummary summary;
-        SummarySink sink(summary);
-        const FileScanResult scanned = reader.Scan(file, sink);
-        if (!scanned.ok) {
-            WriteOut(out, true);  // keep the order of earlier files' output and this error
-            PrintFileError(file, scanned.error);
-            status = kExitUsage;
-            continue;
-        }
-        sink.Finish();
-        summary.bytes = scanned.bytes;
-        json ? WriteJson(file, summary, out) : WriteText(file, summary, out);
+    std::vector<std::string> files;
+    std::string error;
+    int jobs = 1;
+    if (!CollectFiles(options, files, error) || !JobCount(options, jobs, error)) {
+        std::fprintf(stderr, "znt info: %s (see znt info --help)\n", error.c_str());
+        return kExitUsage;
     }
-    if (!WriteOut(out, true)) {
+    const int status =
+        RunFileJobs(files, jobs, [json](const std::string& file, FileReport& report) {
+            RecordFileReader reader;
+            FileSummary summary;
+            SummarySink sink(summary);
+            const FileScanResult scanned = reader.Scan(file, sink);
+            if (!scanned.ok) {
+                report.error = scanned.error;
+                report.status = kExitUsage;
+                return;
+            }
+            sink.Finish();
+            summary.bytes = scanned.bytes;
+            std::string out;
+            json ? WriteJson(file, summary, out) : WriteText(file, summary, out);
+            report.Add(out);
+        });
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "znt: cannot write the output\n");
         return kExitUsage;
     }
@@ -223,7 +231,7 @@ int RunInfo(const Options& options) {
 const Command kInfoCommand{
     "info",
     "summary of each file: sentences by id, checksum errors, pings, time span, depths",
-    "usage: znt info FILE... [--json]\n"
+    "usage: znt info FILE... [--from LISTFILE] [-j N] [--json]\n"
     "\n"
     "A summary of each record file: size, sentences by message id (whatever their\n"
     "checksum), checksum errors, bytes outside any sentence, pings (111 with a good\n"
@@ -233,11 +241,14 @@ const Command kInfoCommand{
     "\n"
     "  --json   one JSON object per file and line, with the keys file, bytes,\n"
     "           sentences, by_id, checksum_errors, pings, first_time, last_time,\n"
-    "           depth_min, depth_max, stray_bytes, overlong_bytes, last_line_cut\n",
+    "           depth_min, depth_max, stray_bytes, overlong_bytes, last_line_cut\n"
+    "  --from LISTFILE   also the files listed in LISTFILE, one per line\n"
+    "  -j N     read N files at once (default 1); the output keeps the file order\n",
     {"--json", ""},
-    1,
+    0,
     static_cast<std::size_t>(-1),
     RunInfo,
+    {"-j", "--from"},
 };
 
 }  // namespace kavrel::znt

@@ -6,6 +6,7 @@
 
 #include "command.h"
 #include "core/record/record_file_reader.h"
+#include "file_jobs.h"
 #include "support.h"
 
 namespace kavrel::znt {
@@ -15,7 +16,7 @@ namespace {
 // or "FILE:@N: reason" with N a byte offset for bytes outside any sentence.
 class VerifySink final : public ScannedSentenceSink {
 public:
-    VerifySink(const std::string& file, std::string& out) : file_(file), out_(out) {}
+    VerifySink(const std::string& file, FileReport& report) : file_(file), report_(report) {}
 
     void OnSentence(const ScannedSentence& sentence) override {
         ++count_;
@@ -55,38 +56,42 @@ public:
 private:
     void Fault(const char* line) {
         ++faults_;
-        out_ += file_;
-        out_ += line;
-        WriteOut(out_);
+        text_ = file_;
+        text_ += line;
+        report_.Add(text_);
     }
 
     const std::string& file_;
-    std::string& out_;
+    FileReport& report_;
+    std::string text_;
     std::uint64_t count_ = 0;
     std::uint64_t faults_ = 0;
 };
 
 int RunVerify(const Options& options) {
-    RecordFileReader reader;
-    std::string out;
-    bool faults = false;
-    bool unreadable = false;
-    for (const std::string& file : options.files) {
-        VerifySink sink(file, out);
-        const FileScanResult scanned = reader.Scan(file, sink);
-        faults = faults || sink.Faults() > 0;
-        if (!scanned.ok) {
-            WriteOut(out, true);
-            PrintFileError(file, scanned.error);
-            unreadable = true;
-        }
+    std::vector<std::string> files;
+    std::string error;
+    int jobs = 1;
+    if (!CollectFiles(options, files, error) || !JobCount(options, jobs, error)) {
+        std::fprintf(stderr, "znt verify: %s (see znt verify --help)\n", error.c_str());
+        return kExitUsage;
     }
-    if (!WriteOut(out, true)) {
+    // The status is the worst of any file's: 2 unreadable, 1 faults, 0 clean.
+    const int status = RunFileJobs(files, jobs, [](const std::string& file, FileReport& report) {
+        RecordFileReader reader;
+        VerifySink sink(file, report);
+        const FileScanResult scanned = reader.Scan(file, sink);
+        if (sink.Faults() > 0) report.status = kExitFaults;
+        if (!scanned.ok) {
+            report.error = scanned.error;
+            report.status = kExitUsage;
+        }
+    });
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "znt: cannot write the output\n");
         return kExitUsage;
     }
-    if (unreadable) return kExitUsage;
-    return faults ? kExitFaults : kExitOk;
+    return status;
 }
 
 }  // namespace
@@ -94,18 +99,22 @@ int RunVerify(const Options& options) {
 const Command kVerifyCommand{
     "verify",
     "check that every byte belongs to a sentence with a good checksum",
-    "usage: znt verify FILE...\n"
+    "usage: znt verify FILE... [--from LISTFILE] [-j N]\n"
     "\n"
     "Exit status 0 when every byte of every file belongs to a $PTLX sentence that\n"
     "ends in CR LF and has a correct checksum. Otherwise one line per fault and\n"
     "exit status 1:\n"
     "  FILE:N: reason    N is the sentence number, counted from 1\n"
     "  FILE:@N: reason   N is a byte offset (bytes outside any sentence)\n"
-    "A file that cannot be read gives exit status 2.\n",
+    "A file that cannot be read gives exit status 2.\n"
+    "\n"
+    "  --from LISTFILE   also the files listed in LISTFILE, one per line\n"
+    "  -j N     check N files at once (default 1); the output keeps the file order\n",
     {"", ""},
-    1,
+    0,
     static_cast<std::size_t>(-1),
     RunVerify,
+    {"-j", "--from"},
 };
 
 }  // namespace kavrel::znt

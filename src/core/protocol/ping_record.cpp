@@ -1,6 +1,7 @@
 #include "core/protocol/ping_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/protocol/sentence.h"
 
@@ -21,9 +22,7 @@ int CopyPayload(std::string_view sentence, std::size_t start,
     if (start > sentence.size() || sentence.size() - start < kPayloadBytes + kTailBytes) {
         return kDecodeShortPayload;
     }
-    for (std::size_t i = 0; i < kPayloadBytes; ++i) {
-        samples[i] = static_cast<std::uint8_t>(sentence[start + i]);
-    }
+    std::memcpy(samples.data(), sentence.data() + start, kPayloadBytes);
     return kDecodeOk;
 }
 
@@ -34,6 +33,61 @@ char FirstLetter(std::string_view field) {
 bool HasMessageId(std::string_view sentence, int id) {
     return PositionAfterComma(sentence, 1) != kNpos &&
            ParseIntField(SentenceField(sentence, 1)) == id;
+}
+
+// The header fields of a 111 located in one pass: field k (1..8) runs from
+// after comma k to the first ',' or '*' behind it, as SentenceField has it.
+// False when the sentence has fewer than nine commas.
+struct PingFields {
+    std::array<std::size_t, 10> comma{};  // comma[k]: index of the k-th comma
+    std::array<std::size_t, 9> end{};     // end[k]: index just past field k
+
+    bool Find(std::string_view s) {
+        int found = 0;
+        int open = 0;  // the field whose end is still to be found
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c != ',' && c != '*') continue;
+            if (open > 0) {
+                end[static_cast<std::size_t>(open)] = i;
+                open = 0;
+            }
+            if (c == ',') {
+                comma[static_cast<std::size_t>(++found)] = i;
+                if (found == 9) return true;
+                open = found;
+            }
+        }
+        return false;
+    }
+    // Everything DecodePingRecord refuses, with its result code.
+    int Check(std::string_view s);
+
+    std::string_view Field(std::string_view s, int k) const {
+        const std::size_t start = comma[static_cast<std::size_t>(k)] + 1;
+        return s.substr(start, end[static_cast<std::size_t>(k)] - start);
+    }
+};
+
+// The decoder of a 111 of any shape, malformed ones included; DecodePingRecord
+// takes it only for sentences without nine commas, to give their error code.
+int DecodeMalformedPingRecord(std::string_view sentence) {
+    if (!HasMessageId(sentence, 111)) return kDecodeWrongId;
+    if (PositionAfterComma(sentence, 8) == kNpos || SentenceField(sentence, 2).empty()) {
+        return kDecodeWrongId;
+    }
+    return kDecodeTooFewCommas;
+}
+
+int PingFields::Check(std::string_view s) {
+    // Reading a recording is mostly decoding 111s, so the fields are found in
+    // one pass over the header instead of a search per field.
+    if (!Find(s)) return DecodeMalformedPingRecord(s);
+    if (ParseIntField(Field(s, 1)) != 111) return kDecodeWrongId;
+    // Fields 2 to 8 exist (there are nine commas); field 2 must hold a letter.
+    if (Field(s, 2).empty()) return kDecodeWrongId;
+    if (s.size() - (comma[9] + 1) < kPayloadBytes + kTailBytes) return kDecodeShortPayload;
+    return kDecodeOk;
 }
 
 }  // namespace
@@ -55,25 +109,24 @@ const char* PingDecodeResultName(int result) {
 
 int DecodePingRecord(std::string_view sentence, PingRecord& record) {
     // $PTLX,111,<status>,<f3>,<depth x10>,<f5>,<range>,<gain>,<f8 x10>,<200 payload bytes>*HH
-    if (!HasMessageId(sentence, 111)) return kDecodeWrongId;
-    // Fields 2 to 8 exist when the eighth comma does; field 2 must hold a letter.
-    if (PositionAfterComma(sentence, 8) == kNpos || SentenceField(sentence, 2).empty()) {
-        return kDecodeWrongId;
-    }
-    const std::size_t payload = PositionAfterComma(sentence, 9);
-    if (payload == kNpos) return kDecodeTooFewCommas;
+    PingFields f;
+    if (const int rc = f.Check(sentence); rc != kDecodeOk) return rc;
+    std::memcpy(record.samples.data(), sentence.data() + f.comma[9] + 1, kPayloadBytes);
+    record.messageId = 111;
+    record.statusLetter = FirstLetter(f.Field(sentence, 2));
+    record.field3Value = static_cast<std::uint16_t>(ParseIntField(f.Field(sentence, 3)));
+    record.depthValue = ParseDoubleField(f.Field(sentence, 4)) * 0.1;
+    record.field5Letter = FirstLetter(f.Field(sentence, 5));
+    record.rangeValue = ParseDoubleField(f.Field(sentence, 6));
+    record.gainValue = ParseIntField(f.Field(sentence, 7));
+    record.field8Value = ParseDoubleField(f.Field(sentence, 8)) * 0.1;
+    return kDecodeOk;
+}
 
-    PingRecord decoded;
-    if (const int rc = CopyPayload(sentence, payload, decoded.samples); rc != kDecodeOk) return rc;
-    decoded.messageId = 111;
-    decoded.statusLetter = FirstLetter(SentenceField(sentence, 2));
-    decoded.field3Value = static_cast<std::uint16_t>(ParseIntField(SentenceField(sentence, 3)));
-    decoded.depthValue = ParseDoubleField(SentenceField(sentence, 4)) * 0.1;
-    decoded.field5Letter = FirstLetter(SentenceField(sentence, 5));
-    decoded.rangeValue = ParseDoubleField(SentenceField(sentence, 6));
-    decoded.gainValue = ParseIntField(SentenceField(sentence, 7));
-    decoded.field8Value = ParseDoubleField(SentenceField(sentence, 8)) * 0.1;
-    record = decoded;
+int DecodePingDepth(std::string_view sentence, double& depth) {
+    PingFields f;
+    if (const int rc = f.Check(sentence); rc != kDecodeOk) return rc;
+    depth = ParseDoubleField(f.Field(sentence, 4)) * 0.1;
     return kDecodeOk;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kavrel {
 
-inline constexpr std::size_t kPayloadBytes = 200;     // 400 four-bit samples
+inline constexpr std::size_t kPayloadBytes = 200;      // 400 four-bit samples
 inline constexpr std::size_t kDisplayPingBytes = 800;  // 1600 four-bit samples
 
 // Result codes of the ping decoders.
@@ -51,6 +51,9 @@ struct ZoomRecord {
 // the view is the sentence length). Never reads outside the view.
 int DecodePingRecord(std::string_view sentence, PingRecord& record);
 int DecodeZoomRecord(std::string_view sentence, int expectedId, ZoomRecord& record);
+// The same checks as DecodePingRecord with the same result, but only the
+// depth (field 4 x 0.1) is read: for summaries of whole recordings.
+int DecodePingDepth(std::string_view sentence, double& depth);
 
 // 200 payload bytes (low nibble first) -> 800 display bytes (high nibble
 // first), four times oversampled with the sensor's four-point kernel.

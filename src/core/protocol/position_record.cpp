@@ -52,13 +52,12 @@ int DaysInMonth(int year, int month) {
 // Two-digit years are taken as 20yy. The fields come from a file that may
 // have been edited or damaged: every value is range-checked before any
 // arithmetic, and an impossible date or time is refused, never passed on.
-int DecodeStamp(std::string_view sentence, int id, WallTime& time) {
-    if (PositionAfterComma(sentence, 1) == std::string_view::npos ||
-        ParseIntField(SentenceField(sentence, 1)) != id) {
-        return kRecordWrongId;
-    }
-    const std::string_view date = SentenceField(sentence, 2);
-    const std::string_view clock = SentenceField(sentence, 3);
+// Both records are decoded for every line of a recording that is exported
+// or summed up, so their fields are located in one pass.
+int DecodeStamp(const SentenceFields& fields, int id, WallTime& time) {
+    if (!fields.HasComma(1) || ParseIntField(fields[1]) != id) return kRecordWrongId;
+    const std::string_view date = fields[2];
+    const std::string_view clock = fields[3];
     const int year = IntAt(date, 6);
     const int month = IntAt(date, 0);
     const int day = IntAt(date, 3);
@@ -101,21 +100,23 @@ std::string FormatTextRecord(std::string_view text, const WallTime& when) {
 
 int DecodePositionRecord(std::string_view sentence, PositionRecord& record) {
     // $PTLX,151,mm/dd/yy,HH:MM:SS.hh,<latitude>,<longitude>,<heading>,<speed>,*HH
+    const SentenceFields fields(sentence, 8);
     PositionRecord decoded;
-    if (const int rc = DecodeStamp(sentence, 151, decoded.time); rc != kRecordOk) return rc;
-    decoded.latitude = ParseDoubleField(SentenceField(sentence, 4));
-    decoded.longitude = ParseDoubleField(SentenceField(sentence, 5));
-    decoded.heading = static_cast<float>(ParseDoubleField(SentenceField(sentence, 6)));
-    decoded.speed = static_cast<float>(ParseDoubleField(SentenceField(sentence, 7)));
+    if (const int rc = DecodeStamp(fields, 151, decoded.time); rc != kRecordOk) return rc;
+    decoded.latitude = ParseDoubleField(fields[4]);
+    decoded.longitude = ParseDoubleField(fields[5]);
+    decoded.heading = static_cast<float>(ParseDoubleField(fields[6]));
+    decoded.speed = static_cast<float>(ParseDoubleField(fields[7]));
     record = decoded;
     return kRecordOk;
 }
 
 int DecodeTextRecord(std::string_view sentence, TextRecord& record) {
     // $PTLX,152,mm/dd/yy,HH:MM:SS,<text>,*HH
+    const SentenceFields fields(sentence, 5);
     TextRecord decoded;
-    if (const int rc = DecodeStamp(sentence, 152, decoded.time); rc != kRecordOk) return rc;
-    decoded.text = std::string(SentenceField(sentence, 4));
+    if (const int rc = DecodeStamp(fields, 152, decoded.time); rc != kRecordOk) return rc;
+    decoded.text = std::string(fields[4]);
     record = std::move(decoded);
     return kRecordOk;
 }

@@ -1,8 +1,10 @@
 #include "core/protocol/sentence.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kavrel {
 
@@ -53,15 +55,31 @@ int HexDigitValue(char c) {
     return v;
 }
 
+// XOR of all bytes of [data, data + size). Eight bytes at a time: a record
+// file is mostly ping sentences of some 250 bytes, and checking them is much
+// of the cost of reading one.
+std::uint8_t XorBytes(const char* data, std::size_t size) {
+    std::uint64_t wide = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        wide ^= word;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    auto sum = static_cast<std::uint8_t>(wide);
+    for (; i < size; ++i) sum ^= static_cast<std::uint8_t>(data[i]);
+    return sum;
+}
+
 }  // namespace
 
 bool ReceivedChecksumOk(std::string_view s) {
     const std::size_t len = s.size();
     if (len < 4) return false;  // no room for the two digits at all
-    std::uint8_t computed = 0;
-    if (len >= 7) {
-        for (std::size_t i = 1; i <= len - 6; ++i) computed ^= static_cast<std::uint8_t>(s[i]);
-    }
+    const std::uint8_t computed = len >= 7 ? XorBytes(s.data() + 1, len - 6) : 0;
     const int received = HexDigitValue(s[len - 4]) * 16 + HexDigitValue(s[len - 3]);
     return received == computed;
 }
@@ -91,7 +109,52 @@ std::string_view SentenceField(std::string_view s, int n) {
     return s.substr(start, end - start);
 }
 
+SentenceFields::SentenceFields(std::string_view s, int count)
+    : s_(s), count_(std::clamp(count, 0, kMaxFields)) {
+    if (count_ == 0) return;
+    int open = 0;  // the field whose end is still to be found, -1 for none
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c != ',' && c != '*') continue;
+        if (open >= 0) {
+            end_[open] = i;
+            open = -1;
+        }
+        if (c == ',') {
+            if (commas_ + 1 >= count_) break;
+            ++commas_;
+            start_[commas_] = i + 1;
+            open = commas_;
+        }
+    }
+    if (open >= 0) {
+        // The last field located runs to the end: SentenceField stops it at
+        // a CR or LF, else at the end of the text.
+        const std::size_t stop = s.find_first_of("\r\n", start_[open]);
+        end_[open] = stop == std::string_view::npos ? s.size() : stop;
+    }
+}
+
+std::string_view SentenceFields::operator[](int n) const {
+    if (n < 0 || n >= count_ || n > commas_) return {};
+    return s_.substr(start_[n], end_[n] - start_[n]);
+}
+
 int ExtractMessageId(std::string_view s) {
+    // Every sentence read from a file asks this, and nearly all of them start
+    // "$PTLX,<digits>,": read those digits straight away.
+    if (s.size() > 7 && s[5] == ',' && s[6] >= '0' && s[6] <= '9') {
+        int value = 0;
+        for (std::size_t i = 6; i < s.size() && i < 12; ++i) {
+            const char c = s[i];
+            if (c < '0' || c > '9') {
+                if (c == ',' && s.substr(0, 5).find(',') == std::string_view::npos) return value;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+    }
     if (PositionAfterComma(s, 1) == std::string_view::npos) return 0;
     return ParseIntField(SentenceField(s, 1));
 }
@@ -119,8 +182,8 @@ double ParseDoubleField(std::string_view f) {
     double value = 0.0;
     // from_chars stops at the first character that cannot belong to the
     // number, exactly like atof for the decimal forms the sensor sends.
-    const auto result = std::from_chars(f.data(), f.data() + f.size(), value,
-                                        std::chars_format::fixed);
+    const auto result =
+        std::from_chars(f.data(), f.data() + f.size(), value, std::chars_format::fixed);
     if (result.ec != std::errc{}) return 0.0;
     return value;
 }

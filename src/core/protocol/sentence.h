@@ -44,6 +44,27 @@ int ExtractMessageId(std::string_view sentence);
 // past their payload comma: payload bytes may contain ',' and '*'.
 std::string_view SentenceField(std::string_view sentence, int n);
 
+// The first fields of a sentence located in one pass, each exactly as
+// SentenceField gives it: for decoders that read several fields of every
+// record of a file. Not for payload sentences past their payload comma.
+class SentenceFields {
+public:
+    static constexpr int kMaxFields = 12;
+    // Locates fields 0 to count - 1 (at most kMaxFields).
+    SentenceFields(std::string_view sentence, int count);
+    // Field n, empty when the sentence has fewer fields or n was not located.
+    std::string_view operator[](int n) const;
+    // Whether the sentence has an n-th comma (0 < n < count).
+    bool HasComma(int n) const { return n > 0 && n < count_ && n <= commas_; }
+
+private:
+    std::string_view s_;
+    int count_;
+    int commas_ = 0;
+    std::size_t start_[kMaxFields]{};
+    std::size_t end_[kMaxFields]{};
+};
+
 // Position just after the n-th comma (n >= 1), or npos when there are fewer.
 std::size_t PositionAfterComma(std::string_view sentence, int n);
 

@@ -1,6 +1,8 @@
 #include "core/record/record_file_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,10 @@
 
 namespace kavrel {
 namespace {
+
+// A multiple of every page size; small enough that the mapped part of the
+// file never weighs on memory.
+constexpr std::uint64_t kMapWindowBytes = 16 * 1024 * 1024;
 
 std::string ErrorText(int error) {
     return std::generic_category().message(error);
@@ -44,6 +50,27 @@ FileScanResult RecordFileReader::Scan(const std::string& path, ScannedSentenceSi
     ::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     SentenceScanner scanner(maxSentenceBytes_);
+    // A regular file is scanned through a moving window mapped straight from
+    // the page cache, which saves copying every byte once more; read() is
+    // the fallback for anything that cannot be mapped.
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        while (result.bytes < size) {
+            const std::size_t length = static_cast<std::size_t>(
+                std::min<std::uint64_t>(kMapWindowBytes, size - result.bytes));
+            void* window = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                                  file.Get(), static_cast<off_t>(result.bytes));
+            if (window == MAP_FAILED) break;
+            scanner.Feed(std::string_view(static_cast<const char*>(window), length), sink);
+            ::munmap(window, length);
+            result.bytes += length;
+        }
+        if (::lseek(file.Get(), static_cast<off_t>(result.bytes), SEEK_SET) < 0) {
+            result.error = ErrorText(errno);
+            return result;
+        }
+    }
     while (true) {
         const ssize_t got = ::read(file.Get(), buffer_.data(), buffer_.size());
         if (got < 0) {

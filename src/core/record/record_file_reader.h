@@ -1,7 +1,8 @@
 #pragma once
-// Reads a record file front to back through a fixed buffer and hands its
-// sentences, with their byte offsets, to a ScannedSentenceSink. Memory stays the
-// same whatever the file's size: one read buffer and one scanner.
+// Reads a record file front to back and hands its sentences, with their byte
+// offsets, to a ScannedSentenceSink. Memory stays the same whatever the file's
+// size: a regular file is seen through a mapped window of fixed size, anything
+// else through one read buffer; and one scanner.
 
 #include <cstddef>
 #include <cstdint>

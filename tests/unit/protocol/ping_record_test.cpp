@@ -50,6 +50,19 @@ TEST(DecodePingRecord, DecodesEveryFieldAndCopiesThePayloadByLength) {
     EXPECT_EQ(r.gainValue, 7);
     EXPECT_DOUBLE_EQ(r.field8Value, 4.2);
     EXPECT_EQ(std::string(r.samples.begin(), r.samples.end()), payload);
+    double depth = 0;
+    ASSERT_EQ(DecodePingDepth(PingSentence(payload), depth), kDecodeOk);
+    EXPECT_DOUBLE_EQ(depth, 12.3);
+}
+
+TEST(DecodePingRecord, AStarEndsAHeaderFieldAsAComma) {
+    PingRecord r;
+    ASSERT_EQ(DecodePingRecord(CompleteRawSentence("$PTLX,111,S,1,25*9,K,3,4,5," +
+                                                   std::string(kPayloadBytes, 'a')),
+                               r),
+              kDecodeOk);
+    EXPECT_DOUBLE_EQ(r.depthValue, 2.5);
+    EXPECT_DOUBLE_EQ(r.rangeValue, 3);
 }
 
 TEST(DecodePingRecord, RejectsMalformedHeadersWithTheirCodes) {
@@ -72,6 +85,9 @@ TEST(DecodePingRecord, RejectsMalformedHeadersWithTheirCodes) {
         const int rc = DecodePingRecord(c.sentence, r);
         EXPECT_EQ(rc, c.result) << c.what << ": got " << PingDecodeResultName(rc);
         EXPECT_EQ(r.gainValue, 99) << c.what << ": a failed decode changes nothing";
+        double depth = -1;
+        EXPECT_EQ(DecodePingDepth(c.sentence, depth), c.result) << c.what;
+        EXPECT_EQ(depth, -1) << c.what;
     }
 }
 

@@ -42,7 +42,7 @@ TEST(ReceivedChecksum, TableOfSentences) {
         {payload, true},
         {"$*00\r\n", true},  // under 7 bytes the computed sum is 0
         {"$*01\r\n", false},
-        {"\r\n", false},     // too short to carry the digits
+        {"\r\n", false},  // too short to carry the digits
         {"", false},
     };
     for (const auto& c : cases) {
@@ -73,6 +73,38 @@ TEST(SentenceFields, NumbersConvertLikeTheCLibrary) {
     EXPECT_DOUBLE_EQ(ParseDoubleField("-71.25,"), -71.25);
     EXPECT_DOUBLE_EQ(ParseDoubleField("+3.5"), 3.5);
     EXPECT_DOUBLE_EQ(ParseDoubleField("abc"), 0.0);
+}
+
+}  // namespace
+}  // namespace kavrel
+
+namespace kavrel {
+namespace {
+
+TEST(SentenceFields, LocatesEveryFieldAsSentenceFieldDoes) {
+    const std::string sentences[] = {
+        "$PTLX,151,10/12/04,10:30:05.98, 41.500000000,-71.250000000,123.4,12.3,*33\r\n",
+        "$PTLX,152,10/12/04,10:30:07,,*19\r\n",  // empty text
+        "$PTLX,152,a*b,c,d\r\n",                 // a star ends a field early
+        "$PTLX,15",                              // cut short
+        "$PTLX,151,x,y\r\n",
+        "",
+        ",,,,",
+        "$PTLX,152,10/12/04,10:30:07,no star or line end",
+    };
+    for (const std::string& s : sentences) {
+        for (int count = 1; count <= 8; ++count) {
+            const SentenceFields fields(s, count);
+            for (int n = 0; n < count; ++n) {
+                const bool located = n == 0 || PositionAfterComma(s, n) != std::string_view::npos;
+                EXPECT_EQ(fields[n], located ? SentenceField(s, n) : std::string_view())
+                    << s << " field " << n << " of " << count;
+                if (n > 0) {
+                    EXPECT_EQ(fields.HasComma(n), located) << s << " comma " << n;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
