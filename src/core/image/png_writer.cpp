@@ -1,17 +1,21 @@
-#include "png_writer.h"
+#include "core/image/png_writer.h"
 
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace kavrel::znt {
+namespace kavrel {
 namespace {
 
 constexpr std::size_t kIdatBytes = 256 * 1024;
 // Echo rows compress well even at zlib's fastest level, and the tool must
 // keep up with recordings of hundreds of thousands of pings.
 constexpr int kCompressionLevel = 1;
+constexpr std::uint8_t kColourGrey = 0;
+constexpr std::uint8_t kColourPalette = 3;
+// The IHDR data starts after the signature and the chunk's length and type.
+constexpr long kHeaderDataOffset = 16;
 
 void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
@@ -40,27 +44,47 @@ bool PngWriter::Fail(std::string reason) {
 }
 
 bool PngWriter::Open(const std::string& path, int width, int height, std::span<const Rgb> palette) {
+    if (palette.empty() || palette.size() > 256) return Fail("invalid palette");
+    return Start(path, width, height, false, kColourPalette, palette);
+}
+
+bool PngWriter::OpenGrey(const std::string& path, int width, int height) {
+    return Start(path, width, height == 0 ? 1 : height, height == 0, kColourGrey, {});
+}
+
+std::vector<std::uint8_t> PngWriter::HeaderData(int height) const {
+    std::vector<std::uint8_t> ihdr;
+    PutBigEndian32(ihdr, static_cast<std::uint32_t>(width_));
+    PutBigEndian32(ihdr, static_cast<std::uint32_t>(height));
+    // 8 bits, the colour type, deflate, no filter, no interlace
+    ihdr.insert(ihdr.end(), {8, colourType_, 0, 0, 0});
+    return ihdr;
+}
+
+bool PngWriter::Start(const std::string& path, int width, int height, bool openEnded,
+                      std::uint8_t colourType, std::span<const Rgb> palette) {
     // PNG allows 2^31 - 1 in each direction; a row here also needs its
     // filter byte to fit.
     if (width <= 0 || height <= 0 || width >= 0x7FFFFFFF) return Fail("invalid image size");
-    if (palette.empty() || palette.size() > 256) return Fail("invalid palette");
+    if (file_ != nullptr) return Fail("already open");
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) return Fail(std::strerror(errno));
     width_ = width;
     height_ = height;
+    openEnded_ = openEnded;
+    colourType_ = colourType;
+    rowsWritten_ = 0;
 
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::fwrite(kSignature, 1, sizeof kSignature, file_) != sizeof kSignature) {
         return Fail(std::strerror(errno));
     }
-    std::vector<std::uint8_t> ihdr;
-    PutBigEndian32(ihdr, static_cast<std::uint32_t>(width));
-    PutBigEndian32(ihdr, static_cast<std::uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter, no interlace
-    if (!WriteChunk("IHDR", ihdr)) return false;
-    std::vector<std::uint8_t> plte;
-    for (const Rgb& c : palette) plte.insert(plte.end(), {c.r, c.g, c.b});
-    if (!WriteChunk("PLTE", plte)) return false;
+    if (!WriteChunk("IHDR", HeaderData(height))) return false;
+    if (colourType == kColourPalette) {
+        std::vector<std::uint8_t> plte;
+        for (const Rgb& c : palette) plte.insert(plte.end(), {c.r, c.g, c.b});
+        if (!WriteChunk("PLTE", plte)) return false;
+    }
 
     auto* z = new z_stream{};
     stream_ = z;
@@ -69,6 +93,20 @@ bool PngWriter::Open(const std::string& path, int width, int height, std::span<c
     z->next_out = out_.data();
     z->avail_out = static_cast<uInt>(out_.size());
     return true;
+}
+
+bool PngWriter::RewriteHeader() {
+    // The rows are known now: the header's height and its CRC are written
+    // again in place.
+    const std::vector<std::uint8_t> ihdr = HeaderData(height_);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>("IHDR"), 4);
+    crc = crc32_z(crc, ihdr.data(), ihdr.size());
+    std::vector<std::uint8_t> tail;
+    PutBigEndian32(tail, static_cast<std::uint32_t>(crc));
+    const bool ok = std::fseek(file_, kHeaderDataOffset, SEEK_SET) == 0 &&
+                    std::fwrite(ihdr.data(), 1, ihdr.size(), file_) == ihdr.size() &&
+                    std::fwrite(tail.data(), 1, tail.size(), file_) == tail.size();
+    return ok ? true : Fail(std::strerror(errno));
 }
 
 bool PngWriter::WriteChunk(const char type[4], std::span<const std::uint8_t> data) {
@@ -109,7 +147,8 @@ bool PngWriter::Deflate(std::span<const std::uint8_t> bytes, bool finish) {
 
 bool PngWriter::WriteRow(std::span<const std::uint8_t> row) {
     if (stream_ == nullptr || !error_.empty()) return false;
-    if (row.size() != static_cast<std::size_t>(width_) || rowsWritten_ >= height_) {
+    if (row.size() != static_cast<std::size_t>(width_) ||
+        (!openEnded_ && rowsWritten_ >= height_) || rowsWritten_ == 0x7FFFFFFF) {
         return Fail("row does not fit the image");
     }
     static constexpr std::uint8_t kNoFilter[1] = {0};
@@ -120,14 +159,19 @@ bool PngWriter::WriteRow(std::span<const std::uint8_t> row) {
 
 bool PngWriter::Close() {
     if (stream_ == nullptr || !error_.empty()) return false;
+    if (openEnded_) {
+        if (rowsWritten_ == 0) return Fail("image rows missing");
+        height_ = rowsWritten_;
+    }
     if (rowsWritten_ != height_) return Fail("image rows missing");
     if (!Deflate({}, true)) return false;
     const std::size_t pending = out_.size() - Stream(stream_)->avail_out;
     if (pending > 0 && !WriteChunk("IDAT", std::span(out_).first(pending))) return false;
     if (!WriteChunk("IEND", {})) return false;
+    if (openEnded_ && !RewriteHeader()) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return closed ? true : Fail(std::strerror(errno));
 }
 
-}  // namespace kavrel::znt
+}  // namespace kavrel
