@@ -28,11 +28,11 @@ struct Command {
     std::string_view name;
     std::string_view summary;               // one line for "znt --help"
     std::string_view help;                  // the whole text for "znt <name> --help"
-    std::array<std::string_view, 2> flags;  // flags the command accepts (empty entries unused)
+    std::array<std::string_view, 6> flags;  // flags the command accepts (empty entries unused)
     std::size_t minFiles;
     std::size_t maxFiles;
     int (*run)(const Options& options);
-    std::array<std::string_view, 2> valueOptions{};  // options followed by a value
+    std::array<std::string_view, 4> valueOptions{};  // options followed by a value
 };
 
 extern const Command kInfoCommand;
@@ -40,5 +40,6 @@ extern const Command kDumpCommand;
 extern const Command kVerifyCommand;
 extern const Command kMarksCommand;
 extern const Command kNmeaCommand;
+extern const Command kPrintCommand;
 
 }  // namespace kavrel::znt

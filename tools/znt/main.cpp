@@ -14,7 +14,7 @@ namespace {
 
 // Every command of the tool; a new one is one more entry here.
 const Command* const kCommands[] = {&kInfoCommand, &kDumpCommand, &kVerifyCommand, &kRenderCommand,
-                                    &kMarksCommand, &kNmeaCommand};
+                                    &kMarksCommand, &kNmeaCommand,  &kPrintCommand};
 
 constexpr std::string_view kUsage = "usage: znt <command> [options] FILE...";
 
