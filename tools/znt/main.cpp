@@ -13,8 +13,8 @@ namespace kavrel::znt {
 namespace {
 
 // Every command of the tool; a new one is one more entry here.
-const Command* const kCommands[] = {&kInfoCommand, &kDumpCommand, &kVerifyCommand, &kRenderCommand,
-                                    &kMarksCommand, &kNmeaCommand,  &kPrintCommand};
+const Command* const kCommands[] = {&kInfoCommand,  &kDumpCommand, &kVerifyCommand, &kRenderCommand,
+                                    &kMarksCommand, &kNmeaCommand, &kPrintCommand};
 
 constexpr std::string_view kUsage = "usage: znt <command> [options] FILE...";
 
