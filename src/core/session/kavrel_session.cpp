@@ -13,9 +13,10 @@ KavrelSession::KavrelSession(const Clock& clock, DiagnosticLog& log, SerialLink&
       log_(log),
       settings_(settings),
       commander_(params, operatingState, sensorPort, log),
-      queue_(*this, clock, params.sequenceLetter,
-             [this] { return operatingState == OperatingState::kPlayback; },
-             [this](std::string_view line) { log_.Write(line); }),
+      queue_(
+          *this, clock, params.sequenceLetter,
+          [this] { return operatingState == OperatingState::kPlayback; },
+          [this](std::string_view line) { log_.Write(line); }),
       dispatcher_(sensor, params, nav, flags, operatingState, log),
       recorder_(clock),
       assembler_(sensorPort, sentenceInput_, clock, sensor.sensorState, sensor.count109,
@@ -110,7 +111,9 @@ void KavrelSession::OnSensorBytes(std::string_view bytes) {
     NotifySensorState();  // the first bytes alone mean Power-up
 }
 
-void KavrelSession::ResetSensorInput() { assembler_.Reset(); }
+void KavrelSession::ResetSensorInput() {
+    assembler_.Reset();
+}
 
 void KavrelSession::OnSensorLinkLost() {
     // The state label turns to the alarm of an unknown sensor instead of
@@ -121,9 +124,13 @@ void KavrelSession::OnSensorLinkLost() {
     NotifySensorState();
 }
 
-void KavrelSession::OnNmeaBytes(std::string_view bytes) { nmeaAssembler_.Feed(bytes); }
+void KavrelSession::OnNmeaBytes(std::string_view bytes) {
+    nmeaAssembler_.Feed(bytes);
+}
 
-void KavrelSession::OnEventBytes(std::string_view bytes) { eventFramer_.Feed(bytes); }
+void KavrelSession::OnEventBytes(std::string_view bytes) {
+    eventFramer_.Feed(bytes);
+}
 
 // --- NMEA input and depth output ---------------------------------------------
 
@@ -176,7 +183,9 @@ void KavrelSession::OnPing() {
     if (!line.empty()) nmeaPort_->Write(line);
 }
 
-void KavrelSession::OnExternalEvent(std::string_view text) { InsertTextRecord(text); }
+void KavrelSession::OnExternalEvent(std::string_view text) {
+    InsertTextRecord(text);
+}
 
 void KavrelSession::InsertTextRecord(std::string_view text) {
     const WallTime when =
@@ -195,7 +204,7 @@ bool KavrelSession::MakeEventMark() {
     EventMarkInputs in;
     // The file the mark lands in: after an automatic split that is the
     // numbered file, not the first one.
-    in.recordFile = playbackActive_        ? playbackPath_
+    in.recordFile = playbackActive_           ? playbackPath_
                     : recorder_.IsRecording() ? recorder_.ActiveFileName()
                                               : recorder_.BaseName();
     in.nav = nav;
@@ -276,9 +285,13 @@ int KavrelSession::WritePositionRecord() {
     return recorder_.WriteRecord(record) ? 1 : 0;
 }
 
-void KavrelSession::AcknowledgeCommand(int replyId) { queue_.AcknowledgeCommand(replyId); }
+void KavrelSession::AcknowledgeCommand(int replyId) {
+    queue_.AcknowledgeCommand(replyId);
+}
 
-void KavrelSession::QueueCommand(int commandId) { queue_.QueueCommand(commandId); }
+void KavrelSession::QueueCommand(int commandId) {
+    queue_.QueueCommand(commandId);
+}
 
 int KavrelSession::SendSensorCommand(int messageId) {
     return commander_.SendSensorCommand(messageId);
@@ -330,7 +343,9 @@ bool KavrelSession::SetClutter(int clutter) {
     return true;
 }
 
-void KavrelSession::RequestVersion() { queue_.QueueCommand(100); }
+void KavrelSession::RequestVersion() {
+    queue_.QueueCommand(100);
+}
 
 // --- recording ---------------------------------------------------------------
 
@@ -384,6 +399,7 @@ bool KavrelSession::OpenPlayback(const std::string& path, std::string& error) {
     sentencesPlayed_ = 0;
     played_ = PlaybackStatistics{};
     SetOperatingState(OperatingState::kPlayback);
+    if (onPlaybackStarted) onPlaybackStarted();
     return true;
 }
 
@@ -406,7 +422,8 @@ int KavrelSession::PlaybackTick() {
     }
     ++sentencesPlayed_;
     const int result = OnSensorSentence(playbackSentence_);
-    played_.Add(playbackSentence_, ExtractMessageId(playbackSentence_), result != kDispatchChecksumError);
+    played_.Add(playbackSentence_, ExtractMessageId(playbackSentence_),
+                result != kDispatchChecksumError);
     return intervalMs_;
 }
 
@@ -426,7 +443,7 @@ void KavrelSession::FinishPlayback() {
 
 void KavrelSession::ToggleFastForward() {
     intervalMs_ = intervalMs_ == kFastPlaybackIntervalMs ? kNormalPlaybackIntervalMs
-                                                        : kFastPlaybackIntervalMs;
+                                                         : kFastPlaybackIntervalMs;
 }
 
 }  // namespace kavrel
