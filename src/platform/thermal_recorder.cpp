@@ -1,9 +1,12 @@
 #include "platform/thermal_recorder.h"
 
+#include <QGuiApplication>
 #include <filesystem>
 
+#include "core/printer/bitmap_text_strip_renderer.h"
 #include "core/record/record_file_name.h"
 #include "platform/printer_back_end.h"
+#include "platform/qt_text_strip_renderer.h"
 
 namespace kavrel {
 
@@ -12,8 +15,13 @@ ThermalRecorder::ThermalRecorder(KavrelSession& session, Settings& settings, con
     device_ = settings_.trc.thermalPrinterDevice;
     relax_ = settings_.trc.relaxBusyLineMonitor;
     NoteRollName();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        renderer_ = std::make_unique<QtTextStripRenderer>();
+    } else {
+        renderer_ = std::make_unique<BitmapTextStripRenderer>();
+    }
     worker_ = std::make_unique<PrinterChannelWorker>(MakeBackEnd());
-    engine_ = std::make_unique<PrintEngine>(*worker_, renderer_, settings_);
+    engine_ = std::make_unique<PrintEngine>(*worker_, *renderer_, settings_);
     engine_->scaleSource = [this] {
         const SensorState& s = session_.sensor;
         return PrintScale{s.range, s.zoomOffset, s.zoomRange};

@@ -15,7 +15,6 @@
 #include "core/printer/print_engine_sink.h"
 #include "core/session/kavrel_session.h"
 #include "platform/printer_channel_worker.h"
-#include "platform/qt_text_strip_renderer.h"
 
 namespace kavrel {
 
@@ -65,7 +64,9 @@ private:
     std::string device_;  // the device the back end was made for
     bool relax_ = false;  // and its "Relax Busy Line Monitor"
     std::shared_ptr<RollName> rollName_ = std::make_shared<RollName>();
-    QtTextStripRenderer renderer_;
+    // Qt draws the strips with a real font; a headless run (no
+    // QGuiApplication, no fonts) falls back to the built-in bitmap font.
+    std::unique_ptr<TextStripRenderer> renderer_;
     std::unique_ptr<PrinterChannelWorker> worker_;
     std::unique_ptr<PrintEngine> engine_;
     std::unique_ptr<PrintEngineSink> sink_;
