@@ -127,8 +127,7 @@ std::string PrinterChannelWorker::GetStatusText() {
 
 std::string PrinterChannelWorker::StatusLine() const {
     std::lock_guard lock(mutex_);
-    return kPrinterStatusPrefix + statusText_ + ", " + std::to_string(dropped_) +
-           (dropped_ == 1 ? " line dropped" : " lines dropped");
+    return kPrinterStatusPrefix + statusText_ + ", " + std::to_string(dropped_) + " lines dropped";
 }
 
 std::uint64_t PrinterChannelWorker::LinesDropped() const {

@@ -24,6 +24,7 @@
 #include "platform/thermal_recorder.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/printer_setup_dialog.h"
+#include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/whole_number_field.h"
 
 namespace kavrel {
@@ -301,6 +302,14 @@ TEST(ThermalRecorder, TogglingPrintingOnWritesARollOfTheReplay) {
     ASSERT_EQ(image.height(), 30);
     EXPECT_EQ(qGray(image.pixel(10, 0)), 255 - 0x33);
     EXPECT_EQ(recorder.StatusLine(), "Printer: Ready, 0 lines dropped");
+
+    // The status window shows the same line.
+    SensorStatusDialog status(session);
+    status.printerStatus = [&] { return recorder.StatusLine(); };
+    EXPECT_TRUE(WaitFor([&] {
+        return status.FieldText(QStringLiteral("Printer")) ==
+               QStringLiteral("Printer: Ready, 0 lines dropped");
+    }));
 }
 
 }  // namespace

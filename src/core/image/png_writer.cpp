@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -88,7 +89,13 @@ bool PngWriter::Start(const std::string& path, int width, int height, bool openE
 
     auto* z = new z_stream{};
     stream_ = z;
-    if (deflateInit(z, kCompressionLevel) != Z_OK) return Fail("compressor failed to start");
+    // Recorder lines repeat each sample over two to four dots: run-length
+    // matching finds those runs at a fraction of the cost of the full
+    // search, which the paper roll's line rate needs.
+    const int strategy = colourType == kColourGrey ? Z_RLE : Z_DEFAULT_STRATEGY;
+    if (deflateInit2(z, kCompressionLevel, Z_DEFLATED, 15, 8, strategy) != Z_OK) {
+        return Fail("compressor failed to start");
+    }
     out_.resize(kIdatBytes);
     z->next_out = out_.data();
     z->avail_out = static_cast<uInt>(out_.size());
@@ -151,8 +158,12 @@ bool PngWriter::WriteRow(std::span<const std::uint8_t> row) {
         (!openEnded_ && rowsWritten_ >= height_) || rowsWritten_ == 0x7FFFFFFF) {
         return Fail("row does not fit the image");
     }
-    static constexpr std::uint8_t kNoFilter[1] = {0};
-    if (!Deflate(kNoFilter, false) || !Deflate(row, false)) return false;
+    // The filter byte (0, none) and the row go to zlib in one call: each
+    // call has a cost of its own, which shows at the roll's line rate.
+    row_.resize(row.size() + 1);
+    row_[0] = 0;
+    std::copy(row.begin(), row.end(), row_.begin() + 1);
+    if (!Deflate(row_, false)) return false;
     ++rowsWritten_;
     return true;
 }

@@ -59,6 +59,7 @@ private:
     std::uint8_t colourType_ = 0;
     int rowsWritten_ = 0;
     std::vector<std::uint8_t> out_;
+    std::vector<std::uint8_t> row_;  // filter byte and one row
     std::string error_;
 };
 
