@@ -34,6 +34,9 @@ PpdevParallelPort::~PpdevParallelPort() {
 
 bool PpdevParallelPort::Open() {
     if (fd_ >= 0) return true;
+    // The name comes from the settings file: only a device node is opened
+    // for writing, never whatever file a stray value names.
+    if (device_.rfind("/dev/", 0) != 0 || device_.find("..") != std::string::npos) return false;
     const int fd = calls_.open(device_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
     // Without the claim the kernel refuses every register access.

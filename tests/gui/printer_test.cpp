@@ -123,6 +123,14 @@ TEST(PpdevParallelPort, LineProtocolReachesTheRegistersThroughPpdev) {
     file.claimFails = true;
     EXPECT_EQ(printer.Open(0), kPrinterCannotOpen);
     EXPECT_EQ(file.closes, 1);
+
+    // A device setting that names no device node is never opened.
+    for (const char* device : {"/home/op/notes.txt", "/dev/../etc/passwd", "parport0"}) {
+        file = RegisterFile{};
+        PpdevParallelPort stray(device, kFakeCalls);
+        EXPECT_FALSE(stray.Open()) << device;
+        EXPECT_TRUE(file.calls.empty()) << device;
+    }
     registers = nullptr;
 }
 

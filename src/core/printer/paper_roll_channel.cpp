@@ -66,11 +66,15 @@ int PaperRollChannel::WriteLine(const PrintLine* line) {
             currentPath_ = nextRollPath_(++rollIndex_);
             png_ = std::make_unique<PngWriter>();
             if (!png_->OpenGrey(currentPath_, static_cast<int>(lineWidth_), 0)) {
+                // The next line tries the same name again (a folder that
+                // comes back, a disk that was full).
                 error_ = currentPath_ + ": " + png_->Error();
                 fault_ = true;
                 png_.reset();
+                --rollIndex_;
                 return kPrinterLineFailed;
             }
+            fault_ = false;
         }
         bool ok = true;
         if (dots.size() == lineWidth_) {
@@ -81,8 +85,10 @@ int PaperRollChannel::WriteLine(const PrintLine* line) {
             ok = png_->WriteRow(row);
         }
         if (!ok) {
+            // This file is lost; the next line starts the next one.
             error_ = currentPath_ + ": " + png_->Error();
             fault_ = true;
+            png_.reset();
             return kPrinterLineFailed;
         }
     }

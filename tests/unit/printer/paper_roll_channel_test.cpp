@@ -84,15 +84,22 @@ TEST_F(PaperRollTest, NoLinesNoFileAndFinishingMakesTheRollReadable) {
     EXPECT_EQ(roll.GetStatusText(), kStatusReady);
 }
 
-TEST_F(PaperRollTest, UnwritableFolderIsAPaperFault) {
-    PaperRollChannel bad{[this](int) { return (dir.path() / "missing" / "roll.png").string(); }};
-    ASSERT_EQ(bad.Open(0), kPrinterOk);
+TEST_F(PaperRollTest, UnwritableFolderIsAPaperFaultUntilItComesBack) {
+    const auto folder = dir.path() / "later";
+    PaperRollChannel roll2{
+        [&folder](int n) { return (folder / ("roll-" + std::to_string(n) + ".png")).string(); }};
+    ASSERT_EQ(roll2.Open(0), kPrinterOk);
     const std::uint8_t dot = 0;
     const PrintLine line{1, 1, &dot};
-    EXPECT_EQ(bad.WriteLine(&line), kPrinterLineFailed);
-    EXPECT_EQ(bad.GetStatusText(), kStatusPaperFault);
-    EXPECT_FALSE(bad.IsReady());
-    EXPECT_EQ(bad.WriteLine(nullptr), kPrinterMissingArgument);
+    EXPECT_EQ(roll2.WriteLine(&line), kPrinterLineFailed);
+    EXPECT_EQ(roll2.GetStatusText(), kStatusPaperFault);
+    EXPECT_FALSE(roll2.IsReady());
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(roll2.WriteLine(&line), kPrinterOk);
+    EXPECT_EQ(roll2.GetStatusText(), kStatusReady);
+    ASSERT_EQ(roll2.Close(), kPrinterOk);
+    EXPECT_EQ(roll2.Rolls(), std::vector<std::string>{(folder / "roll-1.png").string()});
+    EXPECT_EQ(roll2.WriteLine(nullptr), kPrinterMissingArgument);
 }
 
 }  // namespace
