@@ -28,7 +28,7 @@ struct Command {
     std::string_view name;
     std::string_view summary;               // one line for "znt --help"
     std::string_view help;                  // the whole text for "znt <name> --help"
-    std::array<std::string_view, 2> flags;  // flags the command accepts (empty entries unused)
+    std::array<std::string_view, 6> flags;  // flags the command accepts (empty entries unused)
     std::size_t minFiles;
     std::size_t maxFiles;
     int (*run)(const Options& options);
@@ -41,5 +41,6 @@ extern const Command kVerifyCommand;
 extern const Command kMarksCommand;
 extern const Command kNmeaCommand;
 extern const Command kExportCommand;
+extern const Command kPrintCommand;
 
 }  // namespace kavrel::znt

@@ -14,7 +14,8 @@ namespace {
 
 // Every command of the tool; a new one is one more entry here.
 const Command* const kCommands[] = {&kInfoCommand,  &kDumpCommand, &kVerifyCommand, &kRenderCommand,
-                                    &kMarksCommand, &kNmeaCommand, &kExportCommand};
+                                    &kMarksCommand, &kNmeaCommand, &kExportCommand,
+                                    &kPrintCommand};
 
 constexpr std::string_view kUsage = "usage: znt <command> [options] FILE...";
 

@@ -17,12 +17,12 @@
 #include "core/display/column_renderer.h"
 #include "core/display/palette.h"
 #include "core/display/wiggle_trace.h"
+#include "core/image/png_writer.h"
 #include "core/protocol/ping_record.h"
 #include "core/protocol/position_record.h"
 #include "core/protocol/sentence.h"
 #include "core/record/open_regular_file.h"
 #include "core/record/record_file_reader.h"
-#include "png_writer.h"
 #include "support.h"
 
 namespace kavrel::znt {

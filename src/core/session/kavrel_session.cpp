@@ -186,7 +186,9 @@ void KavrelSession::OnPing() {
     if (!line.empty()) nmeaPort_->Write(line);
 }
 
-void KavrelSession::OnExternalEvent(std::string_view text) { InsertTextRecord(text); }
+void KavrelSession::OnExternalEvent(std::string_view text) {
+    InsertTextRecord(text);
+}
 
 void KavrelSession::InsertTextRecord(std::string_view text) {
     const WallTime when =
@@ -205,7 +207,7 @@ bool KavrelSession::MakeEventMark() {
     EventMarkInputs in;
     // The file the mark lands in: after an automatic split that is the
     // numbered file, not the first one.
-    in.recordFile = playbackActive_        ? playbackPath_
+    in.recordFile = playbackActive_           ? playbackPath_
                     : recorder_.IsRecording() ? recorder_.ActiveFileName()
                                               : recorder_.BaseName();
     in.nav = nav;
@@ -405,6 +407,7 @@ bool KavrelSession::OpenPlayback(const std::string& path, std::string& error) {
     sentencesPlayed_ = 0;
     played_ = PlaybackStatistics{};
     SetOperatingState(OperatingState::kPlayback);
+    if (onPlaybackStarted) onPlaybackStarted();
     return true;
 }
 

@@ -23,8 +23,8 @@
 #include "core/link/nmea_line_sink.h"
 #include "core/link/sensor_sentence_assembler.h"
 #include "core/link/sentence_sink.h"
-#include "core/nav/depth_output.h"
 #include "core/link/serial_link.h"
+#include "core/nav/depth_output.h"
 #include "core/nav/event_marker.h"
 #include "core/nav/nav_state.h"
 #include "core/nav/nmea_parser.h"
@@ -193,6 +193,8 @@ public:
     // Automatic splitting moved the recording on to this file.
     std::function<void(const std::string& path)> onRecordFileSwitched;
     std::function<void()> onPlaybackLooped;  // the ping counter restarts
+    // A playback has started (the print engine counts its lines afresh).
+    std::function<void()> onPlaybackStarted;
     // The sensor restarted while pinging and has been started again.
     std::function<void()> onPingingResumed;
     // Something the operator should read on the status line (the PC clock

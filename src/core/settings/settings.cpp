@@ -235,6 +235,8 @@ void ForEachKey(S& s, Visit&& visit) {
         visit(k, "Thermal Printer Print Text Transparently", trc.printTextTransparently,
               BoolRule{false});
         visit(k, "Thermal Printer Print Zoom Data", trc.printZoomData, BoolRule{false});
+        visit(k, "Thermal Printer Device", trc.thermalPrinterDevice,
+              TextRule{kPaperRollDevice, NoControlCharacters});
     }
     {
         constexpr std::string_view k = kEventingSection;

@@ -24,6 +24,8 @@ inline constexpr std::string_view kSonarIoSection = "Sonar IO";
 inline constexpr std::string_view kSonarConfigurationSection = "Sonar Configuration";
 inline constexpr std::string_view kConfigurationSection = "Configuration";
 inline constexpr std::string_view kTrcSection = "TRC";
+// "Thermal Printer Device" naming the paper-roll file back end.
+inline constexpr std::string_view kPaperRollDevice = "roll";
 inline constexpr std::string_view kEventingSection = "Eventing";
 
 // Port keys shared by the NMEA and the external event port.
@@ -117,6 +119,9 @@ struct TrcSettings {
     bool scaleLines{};
     bool printTextTransparently{};
     bool printZoomData{};
+    // Where printed lines go: kPaperRollDevice, or a parallel port device
+    // such as /dev/parport0.
+    std::string thermalPrinterDevice;
 
     friend bool operator==(const TrcSettings&, const TrcSettings&) = default;
 };

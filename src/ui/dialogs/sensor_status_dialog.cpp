@@ -67,6 +67,10 @@ SensorStatusDialog::SensorStatusDialog(KavrelSession& session, QWidget* parent)
     replies->addWidget(g105);
     replies->addWidget(queue);
     outer->addLayout(replies);
+    auto* printer = new QGridLayout;
+    AddField(printer, 0, 0, QStringLiteral("Printer"), false);
+    printer->setColumnStretch(1, 1);
+    outer->addLayout(printer);
 
     Refresh();
     timer_.setInterval(kRefreshMs);
@@ -100,6 +104,7 @@ void SensorStatusDialog::Refresh() {
     auto set = [this](const char* label, const QString& text) {
         if (QLabel* l = fields_.value(QString::fromLatin1(label), nullptr)) l->setText(text);
     };
+    set("Printer", printerStatus ? QString::fromStdString(printerStatus()) : QString());
     set("Last 101 MSG", Text(s.last101));
     set("Last 103 MSG", Text(s.last103));
     set("Last 105 MSG", Text(s.last105));

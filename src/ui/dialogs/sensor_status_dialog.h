@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QTimer>
+#include <functional>
+#include <string>
 
 class QGridLayout;
 class QLabel;
@@ -25,6 +27,9 @@ public:
     // The value shown beside a label ("Last 101 MSG", "CMDs sent", ...).
     QString FieldText(const QString& label) const;
     int RefreshPeriodMs() const { return timer_.interval(); }
+    // The thermal recorder's status line ("Printer: Ready, 0 lines
+    // dropped"), shown under "Printer" at every refresh when set.
+    std::function<std::string()> printerStatus;
 
 public slots:
     void Refresh();

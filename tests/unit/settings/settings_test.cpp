@@ -101,6 +101,7 @@ const KeyTexts kFirstStartProfile = {
     {{"TRC", "Thermal Printer Scale Lines"}, "1"},
     {{"TRC", "Thermal Printer Print Text Transparently"}, "0"},
     {{"TRC", "Thermal Printer Print Zoom Data"}, "0"},
+    {{"TRC", "Thermal Printer Device"}, "roll"},
     {{"Eventing", "EventNumber"}, "0"},
     {{"Eventing", "EventFilename"}, "0"},
     {{"Eventing", "EventLine"}, "0"},
@@ -191,6 +192,7 @@ Settings EveryFieldChanged() {
     trc.scaleLines = false;
     trc.printTextTransparently = true;
     trc.printZoomData = true;
+    trc.thermalPrinterDevice = "/dev/parport1";
     auto& e = s.eventing;
     e.eventNumber = true;
     e.eventFilename = true;
