@@ -19,7 +19,7 @@ constexpr int kDiskCheckMs = 1000;
 // drive): the data of the rest of the run is not on disk.
 constexpr int kExitRecordingFailed = 3;
 
-void PrintLine(FILE* to, const QString& text) {
+void PrintText(FILE* to, const QString& text) {
     std::fprintf(to, "%s\n", text.toUtf8().constData());
     std::fflush(to);
 }
@@ -32,11 +32,11 @@ HeadlessRunner::HeadlessRunner(CKavrelApp& app, QObject* parent) : QObject(paren
     stopWaitTimer_.setInterval(20);
     connect(&stopWaitTimer_, &QTimer::timeout, this, &HeadlessRunner::WaitForStopReply);
     connect(&app_, &CKavrelApp::SensorStateTextChanged, this,
-            [](const QString& text) { PrintLine(stdout, text); });
+            [](const QString& text) { PrintText(stdout, text); });
     connect(&app_, &CKavrelApp::Failure, this,
-            [](const QString& text) { PrintLine(stderr, "kavrel: " + text); });
+            [](const QString& text) { PrintText(stderr, "kavrel: " + text); });
     connect(&app_, &CKavrelApp::Notice, this,
-            [](const QString& text) { PrintLine(stderr, "kavrel: " + text); });
+            [](const QString& text) { PrintText(stderr, "kavrel: " + text); });
     if (!app_.options().uploadFirmware.empty()) {
         connect(&app_, &CKavrelApp::SensorPortOpening, this, &HeadlessRunner::UploadFirmware);
     }
@@ -52,7 +52,7 @@ void HeadlessRunner::CheckDiskSpace() {
     if (!disk_.Alarm() || diskAlarmReported_) return;
     diskAlarmReported_ = true;
     const DiskSpace& d = disk_.LastMeasurement();
-    PrintLine(stderr, QStringLiteral("kavrel: Low disk space: %1 MB free in %2 (the alarm is "
+    PrintText(stderr, QStringLiteral("kavrel: Low disk space: %1 MB free in %2 (the alarm is "
                                      "set at %3 MB)")
                           .arg(d.freeBytes / kBytesPerMegabyte)
                           .arg(QString::fromStdString(disk_.Folder()))
@@ -231,7 +231,7 @@ void HeadlessRunner::UploadFirmware() {
         firmware_->failure = uploader.OpenErrorText().trimmed();
         return;
     }
-    PrintLine(stdout, QStringLiteral("Waiting for Sensor.."));
+    PrintText(stdout, QStringLiteral("Waiting for Sensor.."));
     QEventLoop loop;
     QTimer giveUp;
     giveUp.setSingleShot(true);
@@ -248,11 +248,11 @@ void HeadlessRunner::UploadFirmware() {
         const FirmwareUpload& u = *uploader.Upload();
         if (u.ChecksumErrors() != checksumErrors) {
             checksumErrors = u.ChecksumErrors();
-            PrintLine(stdout, QString::fromLatin1(FirmwareUpload::kChecksumErrorText));
+            PrintText(stdout, QString::fromLatin1(FirmwareUpload::kChecksumErrorText));
         }
         if (u.StatusText() != status) {
             status = u.StatusText();
-            PrintLine(stdout, QString::fromStdString(status).replace('\n', ' '));
+            PrintText(stdout, QString::fromStdString(status).replace('\n', ' '));
         }
     });
     connect(&uploader, &FirmwareUploader::Finished, &loop, [&](int result) {
@@ -267,7 +267,7 @@ void HeadlessRunner::UploadFirmware() {
     const int result = firmware_->result.value_or(FirmwareUpload::kTimedOut);
     const QString text = QString::fromStdString(FirmwareUpload::ResultText(result));
     if (result == FirmwareUpload::kSuccess) {
-        PrintLine(stdout, text);
+        PrintText(stdout, text);
     } else {
         firmware_->failure = text;
     }
@@ -276,7 +276,7 @@ void HeadlessRunner::UploadFirmware() {
 std::optional<int> HeadlessRunner::FirmwareExitCode() const {
     if (!firmware_) return std::nullopt;
     if (!firmware_->failure.isEmpty()) {
-        PrintLine(stderr, "kavrel: " + firmware_->failure);
+        PrintText(stderr, "kavrel: " + firmware_->failure);
         return 1;
     }
     const AppOptions& o = app_.options();

@@ -106,6 +106,10 @@ void CKavrelApp::Start() {
     OpenSensorPort();
     OpenNmeaPort();
     OpenEventPort();
+    // The thermal recorder opens once, at start-up; printing can only be
+    // switched on during this run when it did.
+    printer_ = std::make_unique<ThermalRecorder>(*session_, settings_, clock_);
+    printerOpened_ = printer_->Start();
     // Other programs (and `kavrel --event-mark`) ask for marks here.
     connect(&eventMarkServer_, &EventMarkServer::MarkRequested, this, &CKavrelApp::MakeEventMark,
             Qt::UniqueConnection);
@@ -200,6 +204,7 @@ void CKavrelApp::Shutdown() {
     playbackTimer_.stop();
     session_->StopPlayback();
     session_->StopRecording();
+    if (printer_) printer_->Stop();
     sensorPort_.Close();
     nmeaPort_.Close();
     eventPort_.Close();

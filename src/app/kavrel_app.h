@@ -16,6 +16,7 @@
 #include "platform/event_mark_server.h"
 #include "platform/kavrel_comm_port.h"
 #include "platform/qt_settings_store.h"
+#include "platform/thermal_recorder.h"
 #include "ui/main_window/frame_services.h"
 
 namespace kavrel {
@@ -70,6 +71,8 @@ public:
     void OpenNmeaPort() override;
     void OpenEventPort() override;
     bool SensorPortFixedForRun() const override { return !options_.sonarPort.empty(); }
+    ThermalRecorder& Printer() override { return *printer_; }
+    bool PrinterOpened() const override { return printerOpened_; }
 
     // An event mark now (the toolbar, another program). False when the
     // one-mark-per-2-seconds rule dropped it.
@@ -114,6 +117,9 @@ private:
     CCommPort nmeaPort_;
     CCommPort eventPort_;
     std::unique_ptr<KavrelSession> session_;
+    // After the session, so it goes first: it is wired to the dispatcher.
+    std::unique_ptr<ThermalRecorder> printer_;
+    bool printerOpened_ = false;
     EventMarkServer eventMarkServer_;
     QTimer serviceTimer_;
     QTimer playbackTimer_;

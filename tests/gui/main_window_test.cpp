@@ -386,10 +386,35 @@ TEST_F(MainWindowTest, ThePaneTakesTheMouseDepthUnitFromTheSensor) {
     EXPECT_FALSE(model.PaneValues().feet);
 }
 
-TEST_F(MainWindowTest, LaterCommandsStayDisabledAndTheWindowHasItsMinimum) {
-    for (MainCommand c : {MainCommand::kTogglePrinting, MainCommand::kConfigurePrinter}) {
-        for (QAction* a : frame->Actions(c)) EXPECT_FALSE(a->isEnabled()) << static_cast<int>(c);
-    }
+TEST_F(MainWindowTest, TogglePrintingPrintsPingsOnThePaperRoll) {
+    ASSERT_TRUE(A(MainCommand::kTogglePrinting)->isEnabled());  // the roll opened
+    EXPECT_FALSE(A(MainCommand::kTogglePrinting)->isChecked());
+    A(MainCommand::kTogglePrinting)->trigger();
+    EXPECT_TRUE(app->settings().trc.thermalPrinterEnabled);
+    EXPECT_TRUE(A(MainCommand::kTogglePrinting)->isChecked());
+    const std::string ping = CompleteRawSentence("$PTLX,111,A,0,234,B,50,35,0," +
+                                                 std::string(200, '\x77'));
+    for (int i = 0; i < 20; ++i) session().OnSensorSentence(ping);
+    // Switched off, the roll's file is finished and can be opened.
+    A(MainCommand::kTogglePrinting)->trigger();
+    EXPECT_FALSE(app->settings().trc.thermalPrinterEnabled);
+    std::vector<std::filesystem::path> rolls;
+    ASSERT_TRUE(WaitFor([&] {
+        rolls.clear();
+        for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
+            if (f.path().filename().string().find("-roll-") != std::string::npos &&
+                f.path().extension() == ".png") {
+                rolls.push_back(f.path());
+            }
+        }
+        return !rolls.empty();
+    }));
+    const std::string bytes = TempDir::Read(rolls.front());
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+TEST_F(MainWindowTest, TheWindowHasItsMinimumAndItsCommandsTheirTexts) {
     EXPECT_EQ(frame->minimumSize(), QSize(400, 250));
     // Tooltip and status-bar prompt come from the command's texts.
     EXPECT_EQ(A(MainCommand::kStartPinging)->toolTip(), QStringLiteral("Start Pinging"));

@@ -11,8 +11,6 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
         case MainCommand::kOpenOrStopPlayback:
             // Replaying into a recording would mix a file into live data.
             return {!recording, false};
-        case MainCommand::kConfigurePrinter:
-            return {c.printerSetupAvailable, false};
         case MainCommand::kStartPinging:
         case MainCommand::kStopPinging:
             // Nothing is ever sent to the sensor while a file is replayed.
@@ -48,6 +46,7 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
         case MainCommand::kConfigureSonarPort:
         case MainCommand::kConfigureNmea:
         case MainCommand::kConfigureEventing:
+        case MainCommand::kConfigurePrinter:
         case MainCommand::kEventMark:
         case MainCommand::kAnnotate:
         case MainCommand::kUserPreferences:

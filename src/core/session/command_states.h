@@ -73,7 +73,6 @@ struct CommandContext {
     bool printingEnabled = false;
     // Commands whose subsystem is not part of this build yet stay disabled
     // rather than offering something that does nothing.
-    bool printerSetupAvailable = false;
 };
 
 struct CommandState {

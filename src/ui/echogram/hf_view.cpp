@@ -183,6 +183,7 @@ void CHFView::AddZoomPing(std::span<const std::uint8_t> data) {
 }
 
 void CHFView::Annotate(std::string_view text) {
+    if (onAnnotate) onAnnotate(text);
     main_->Annotate(text);
 }
 

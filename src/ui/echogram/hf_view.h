@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -45,6 +46,9 @@ public:
     void AddMainPing(std::span<const std::uint8_t> data);
     void AddZoomPing(std::span<const std::uint8_t> data);
     void Annotate(std::string_view text) override;
+    // Called with every annotation before it is drawn (the thermal recorder
+    // prints it as a strip).
+    std::function<void(std::string_view text)> onAnnotate;
     void ApplyPalette(const PaletteChoice& choice);
     // Raster / wiggle switch: the main echogram starts clean.
     void ClearDisplay();

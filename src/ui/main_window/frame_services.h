@@ -14,6 +14,7 @@ namespace kavrel {
 class Clock;
 class DiagnosticLog;
 class KavrelSession;
+class ThermalRecorder;
 struct Settings;
 
 inline constexpr char kProgramTitle[] = "Kavrel";
@@ -57,6 +58,10 @@ public:
     // The sonar port of this run was given from outside (the command line or
     // the simulator): a changed port setting waits for the next run.
     virtual bool SensorPortFixedForRun() const = 0;
+    // The thermal recorder, and whether it opened at start-up (without that,
+    // printing cannot be switched on in this run).
+    virtual ThermalRecorder& Printer() = 0;
+    virtual bool PrinterOpened() const = 0;
 
 signals:
     // A failure the operator must know about.

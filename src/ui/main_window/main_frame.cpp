@@ -108,6 +108,7 @@ CMainFrame::CMainFrame(FrameServices& app, QWidget* parent) : QMainWindow(parent
     // The slow tick also catches any state change that came without a signal
     // (a playback tick that paused, a flag set by a pane).
     connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdatePrinterStatus);
 }
 
 CMainFrame::~CMainFrame() {
@@ -118,6 +119,7 @@ void CMainFrame::Start() {
     if (started_) return;
     app_.Start();
     started_ = true;
+    printerOpened_ = app_.PrinterOpened();
     CreatePanes();
     recentFiles_ = RecentFileList(ProfileFile());
     RebuildRecentMenu();
@@ -167,6 +169,8 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kConfigureNmea, &CMainFrame::OnConfigureNmea);
     on(MainCommand::kConfigureEventing, &CMainFrame::OnConfigureEventing);
     on(MainCommand::kAnnotate, &CMainFrame::OnAnnotate);
+    on(MainCommand::kTogglePrinting, &CMainFrame::OnTogglePrinting);
+    on(MainCommand::kConfigurePrinter, &CMainFrame::OnConfigurePrinter);
     for (QAction* a : Actions(MainCommand::kEventMark)) {
         connect(a, &QAction::triggered, &app_, &FrameServices::MakeEventMark);
     }
@@ -293,6 +297,11 @@ void CMainFrame::CreateStatusBar() {
     sensorStateLabel_->setToolTip(QStringLiteral("What the sensor is doing"));
     playbackLabel_ = new QLabel(this);
     playbackLabel_->setObjectName(QStringLiteral("playbackState"));
+    // "Printer: <status>, N lines dropped" while printing.
+    printerLabel_ = new QLabel(this);
+    printerLabel_->setObjectName(QStringLiteral("printerState"));
+    printerLabel_->hide();
+    bar->addPermanentWidget(printerLabel_);
     bar->addPermanentWidget(playbackLabel_);
     bar->addPermanentWidget(sensorStateLabel_);
 

@@ -81,6 +81,11 @@ public slots:
     void OnConfigureNmea();
     void OnConfigureEventing();
     void OnAnnotate();
+    void OnTogglePrinting();
+    void OnConfigurePrinter();
+    // The printer's status on the status bar while printing, or while lines
+    // it could not take are still being counted.
+    void UpdatePrinterStatus();
     void OnPreferences();
     void OnStartPinging();
     void OnStopPinging();
@@ -155,6 +160,7 @@ private:
     QAction* statusBarToggle_ = nullptr;
     QLabel* sensorStateLabel_ = nullptr;
     QLabel* playbackLabel_ = nullptr;
+    QLabel* printerLabel_ = nullptr;
     QSplitter* splitter_ = nullptr;
     std::unique_ptr<SessionPaneModel> paneModel_;
     CLeftView* leftView_ = nullptr;
@@ -163,8 +169,8 @@ private:
     QPointer<SensorStatusDialog> statusDialog_;
     QTimer fastTimer_;  // timer 333
     QTimer slowTimer_;  // timer 11
-    // The thermal recorder is opened by the printer engine; until that is
-    // part of the program, printing cannot be switched on.
+    // The thermal recorder opened at start-up; without it printing cannot be
+    // switched on during this run.
     bool printerOpened_ = false;
 };
 

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QStatusBar>
 #include <QUrl>
 
 #include "core/session/kavrel_session.h"
 #include "core/settings/serial_device_name.h"
+#include "platform/printer_back_end.h"
+#include "platform/thermal_recorder.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
@@ -17,6 +20,7 @@
 #include "ui/dialogs/clutter_settings_dialog.h"
 #include "ui/dialogs/configure_events_dialog.h"
 #include "ui/dialogs/nmea_interface_dialog.h"
+#include "ui/dialogs/printer_setup_dialog.h"
 #include "ui/dialogs/preferences_dialog.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/serial_port_box.h"
@@ -239,6 +243,36 @@ void CMainFrame::OnAnnotate() {
     app_.session().InsertTextRecord(dialog.Text().toStdString());
 }
 
+void CMainFrame::OnTogglePrinting() {
+    if (!printerOpened_) return;
+    ThermalRecorder& printer = app_.Printer();
+    printer.SetPrintingEnabled(!printer.PrintingEnabled());
+    app_.SaveSettings();
+    UpdateCommandStates();
+    UpdatePrinterStatus();
+}
+
+void CMainFrame::OnConfigurePrinter() {
+    Settings& st = app_.settings();
+    QStringList ports;
+    for (const std::string& p : ParallelPortDevices()) ports << QString::fromStdString(p);
+    PrinterSetupDialog dialog(st.trc, ports, this);
+    if (!RunDialog(dialog)) return;
+    st.trc = dialog.Result();
+    const bool started = app_.Printer().ApplySettings();
+    app_.SaveSettings();
+    if (!started) statusBar()->showMessage(QString::fromStdString(app_.Printer().StatusLine()), 10000);
+    UpdateCommandStates();
+    UpdatePrinterStatus();
+}
+
+void CMainFrame::UpdatePrinterStatus() {
+    if (!started_ || printerLabel_ == nullptr) return;
+    const bool show = app_.settings().trc.thermalPrinterEnabled;
+    if (show) printerLabel_->setText(QString::fromStdString(app_.Printer().StatusLine()));
+    printerLabel_->setVisible(show);
+}
+
 void CMainFrame::OnPreferences() {
     Settings& st = app_.settings();
     PreferencesDialog dialog(st.configuration, this);
@@ -274,6 +308,7 @@ void CMainFrame::OnSensorStatus() {
         return;
     }
     statusDialog_ = new SensorStatusDialog(app_.session(), this);
+    statusDialog_->printerStatus = [this] { return app_.Printer().StatusLine(); };
     statusDialog_->show();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/echogram/echogram_wnd.h"
 #include "ui/echogram/hf_view.h"
 #include "ui/main_window/frame_services.h"
+#include "platform/thermal_recorder.h"
 #include "ui/main_window/main_frame.h"
 
 namespace kavrel {
@@ -69,6 +70,7 @@ void CMainFrame::CreatePanes() {
     paneModel_ = std::make_unique<SessionPaneModel>(s);
     hfView_ = new CHFView(*paneModel_);
     hfView_->setObjectName(QStringLiteral("rightPane"));
+    hfView_->onAnnotate = [this](std::string_view text) { app_.Printer().Annotate(text); };
     SetPanes(leftView_, hfView_);
 
     s.dispatcher().SetControlPanelSink(*leftView_);

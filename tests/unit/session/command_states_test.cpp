@@ -54,7 +54,7 @@ const EnableRow kEnableTable[] = {
     {M::kConfigureEventing, "ConfigureEventing", true, true, true},
     {M::kConfigureNmea, "ConfigureNmea", true, true, true},
     // Not built yet: disabled whatever the state.
-    {M::kConfigurePrinter, "ConfigurePrinter", false, false, false},
+    {M::kConfigurePrinter, "ConfigurePrinter", true, true, true},
     // No printer opened at start-up.
     {M::kTogglePrinting, "TogglePrinting", false, false, false},
 };
