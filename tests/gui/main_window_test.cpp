@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "ui/dialogs/advanced_setup_dialog.h"
 #include "ui/dialogs/annotation_dialog.h"
+#include "ui/dialogs/export_dialog.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/whole_number_field.h"
 #include "ui/disk_monitor/disk_monitor.h"
@@ -412,6 +413,20 @@ TEST_F(MainWindowTest, TogglePrintingPrintsPingsOnThePaperRoll) {
     const std::string bytes = TempDir::Read(rolls.front());
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+TEST_F(MainWindowTest, ExportOffersTheFileBeingReplayed) {
+    const QString file = WriteRecordFile();
+    ASSERT_TRUE(frame->OpenDocumentFile(file));
+    QStringList offered;
+    frame->dialogHandler = [&](QDialog& d) {
+        if (auto* e = qobject_cast<ExportDialog*>(&d)) offered = e->Files();
+        return false;
+    };
+    QAction* exportAction = frame->findChild<QAction*>(QStringLiteral("exportCommand"));
+    ASSERT_NE(exportAction, nullptr);
+    exportAction->trigger();
+    EXPECT_EQ(offered, QStringList{file});
 }
 
 TEST_F(MainWindowTest, TheWindowHasItsMinimumAndItsCommandsTheirTexts) {

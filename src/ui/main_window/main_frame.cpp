@@ -222,6 +222,12 @@ void CMainFrame::CreateMenus() {
     fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu_->addAction(Action(MainCommand::kToggleRecording));
     fileMenu_->addAction(Action(MainCommand::kOpenOrStopPlayback));
+    // Exports of record files for processing (SEG-Y, CSV, tracks).
+    QAction* exportAction = fileMenu_->addAction(QStringLiteral("&Export..."));
+    exportAction->setObjectName(QStringLiteral("exportCommand"));
+    exportAction->setStatusTip(
+        QStringLiteral("Export record files as SEG-Y, CSV, GPX, KML or GeoJSON"));
+    connect(exportAction, &QAction::triggered, this, &CMainFrame::OnExport);
     fileMenu_->addSeparator();
     for (MainCommand c : {MainCommand::kConfigureSonarPort, MainCommand::kConfigureNmea,
                           MainCommand::kConfigureEventing, MainCommand::kConfigurePrinter,

@@ -81,6 +81,7 @@ public slots:
     void OnConfigureNmea();
     void OnConfigureEventing();
     void OnAnnotate();
+    void OnExport();
     void OnTogglePrinting();
     void OnConfigurePrinter();
     // The printer's status on the status bar while printing, or while lines

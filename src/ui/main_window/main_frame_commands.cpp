@@ -19,6 +19,7 @@
 #include "ui/dialogs/annotation_dialog.h"
 #include "ui/dialogs/clutter_settings_dialog.h"
 #include "ui/dialogs/configure_events_dialog.h"
+#include "ui/dialogs/export_dialog.h"
 #include "ui/dialogs/nmea_interface_dialog.h"
 #include "ui/dialogs/printer_setup_dialog.h"
 #include "ui/dialogs/preferences_dialog.h"
@@ -241,6 +242,16 @@ void CMainFrame::OnAnnotate() {
     AnnotationDialog dialog(this);
     if (!RunDialog(dialog)) return;
     app_.session().InsertTextRecord(dialog.Text().toStdString());
+}
+
+void CMainFrame::OnExport() {
+    // The file being replayed is offered; more (a split recording's other
+    // parts) are added in the dialog.
+    KavrelSession& s = app_.session();
+    QStringList files;
+    if (s.PlaybackActive()) files << QString::fromStdString(s.PlaybackPath());
+    ExportDialog dialog(files, this);
+    RunDialog(dialog);
 }
 
 void CMainFrame::OnTogglePrinting() {
