@@ -119,6 +119,13 @@ void CHFView::SetRange(double range) {
         zoomScale_->SetStart(v.sensorZoomStart);
         zoom_->SetZoomBand(0, 100);
     }
+    FollowMainScale();
+}
+
+void CHFView::FollowMainScale() {
+    // Old pings are drawn at the scale now in force, so a bottom stays at
+    // its depth across a change of range.
+    main_->SetDepthWindow({mainScale_->Model().Start(), mainScale_->Model().Span()});
 }
 
 void CHFView::UpdateScaleUnits(double unitsScalar) {
@@ -131,6 +138,7 @@ void CHFView::UpdateScaleUnits(double unitsScalar) {
         s->SetPrecision(1);
         s->SetUnitsLabel(label);
     }
+    FollowMainScale();
 }
 
 void CHFView::ApplyConfiguration() {
@@ -148,11 +156,28 @@ void CHFView::SetTopHandleLocked(bool lock) {
     mainScale_->update();
 }
 
+PingMeta CHFView::MetaOfLatestPing(bool zoom) const {
+    const EchogramPaneValues v = model_.PaneValues();
+    PingMeta m;
+    m.timeMs = v.pingTimeMs;
+    // A full-range ping starts where the main scale starts; a zoomed one
+    // where the sensor says its window starts.
+    m.start = zoom && !v.GuiZoomOn() ? v.sensorZoomStart : mainScale_->Model().Start();
+    m.range = zoom && !v.GuiZoomOn() ? v.sensorZoomSpan : v.curRange;
+    m.depth = v.curDepth;
+    m.feet = v.sensorFeet;
+    m.hasPosition = v.hasPosition;
+    m.latitude = v.latitude;
+    m.longitude = v.longitude;
+    return m;
+}
+
 void CHFView::AddMainPing(std::span<const std::uint8_t> data) {
+    const PingMeta meta = MetaOfLatestPing(false);
     if (model_.PaneValues().wiggle) {
-        main_->AddWiggle(data);
+        main_->AddWiggle(data, meta);
     } else {
-        main_->AddPing(data);
+        main_->AddPing(data, meta);
     }
 }
 
@@ -179,7 +204,7 @@ void CHFView::AddZoomPing(std::span<const std::uint8_t> data) {
         lastZoomStart_ = start;
         lastZoomSpan_ = span;
     }
-    zoom_->AddPing(data);
+    zoom_->AddPing(data, MetaOfLatestPing(true));
 }
 
 void CHFView::Annotate(std::string_view text) {

@@ -14,6 +14,7 @@
 
 #include "core/display/palette.h"
 #include "core/display/pane_layout.h"
+#include "core/display/ping_history.h"
 #include "core/session/dispatch_sinks.h"
 #include "ui/echogram/echogram_pane_model.h"
 #include "ui/echogram/mouse_depth_window.h"
@@ -88,6 +89,9 @@ private:
     void OnScaleFinalZoom();
     void ShowMouseDepth(QPoint position, QPoint globalPosition);
     void SetMainBand(bool enable, int topPx, int bottomPx);
+    // What the model says of the ping being added, for the history.
+    PingMeta MetaOfLatestPing(bool zoom) const;
+    void FollowMainScale();
 
     const EchogramPaneModel& model_;
     CZoomEchogramWnd* zoom_ = nullptr;
