@@ -192,7 +192,8 @@ IndexedPicture ComposeEchogramPicture(std::span<const std::uint8_t> echo, int wi
     c.Fill(barX + L::kBarWidth, L::kTop - 1, 1, height + 2, kPictureBlack);
     c.Text(barX + L::kBarWidth + 4, L::kTop, "15", 1, kPictureBlack);
     c.Text(barX + L::kBarWidth + 4, L::kTop + height - kBitmapGlyphHeight, "0", 1, kPictureBlack);
-    c.Text(barX - 2, L::kTop + height + 8, "Amp.", 1, kPictureBlack);
+    // Below the time labels' row, clear of the newest one.
+    c.Text(barX - 2, L::kTop + height + 22, "Amp.", 1, kPictureBlack);
     return p;
 }
 
