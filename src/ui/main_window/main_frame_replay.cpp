@@ -86,10 +86,13 @@ void CMainFrame::UpdateReplayControls() {
     if (hfView_ != nullptr) {
         const bool held = hfView_->ViewHeld();
         viewBadge_->setText(hfView_->BadgeText());
-        // Held stands out: the operator must not take it for the live picture.
-        viewBadge_->setStyleSheet(held ? QStringLiteral("background:#ffd24d;color:black;"
-                                                        "font-weight:bold;padding:0 6px;")
-                                       : QString());
+        // Held stands out: the operator must not take it for the live
+        // picture. (Set only on a change: a style sheet costs a restyle.)
+        const QString style = held ? QStringLiteral(
+                                         "background:#ffd24d;color:black;"
+                                         "font-weight:bold;padding:0 6px;")
+                                   : QString();
+        if (viewBadge_->styleSheet() != style) viewBadge_->setStyleSheet(style);
         for (QAction* a : Actions(MainCommand::kHoldView)) a->setChecked(held);
         for (QAction* a : Actions(MainCommand::kReturnToLive)) a->setEnabled(held);
     }
