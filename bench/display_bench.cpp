@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/display/echogram_raster.h"
+#include "core/display/history_redraw.h"
+#include "core/display/ping_history.h"
 
 namespace {
 
@@ -42,6 +44,31 @@ void BM_ExportFullHd(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ExportFullHd);
+
+// The whole picture drawn again from the history at 1600 x 1000 (a resize, a
+// mode or unit change, a step of the held view): half the pings at the
+// display's range, half at another range that must be scaled (the worst case).
+void BM_RedrawFromHistory1600x1000(benchmark::State& state) {
+    kavrel::PingHistory history;
+    const std::vector<std::uint8_t> ping = SamplePing();
+    for (int i = 0; i < 3000; ++i) {
+        kavrel::PingMeta meta;
+        meta.range = state.range(0) != 0 && i % 3000 < 2200 ? 50 : 80;
+        history.Add(ping, meta);
+    }
+    kavrel::EchogramRaster raster;
+    raster.Resize(1600, 1000);
+    for (auto _ : state) {
+        kavrel::RedrawFromHistory(history, history.EndSerial(), {0, 80}, raster);
+        benchmark::DoNotOptimize(raster.Pixels().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedrawFromHistory1600x1000)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("rescaled")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,12 +2,16 @@
 """Turns the operator's manual (Markdown) into one self-contained HTML page.
 
 Only the Markdown the manual uses: headings, paragraphs, bullet and numbered
-lists, tables, indented code blocks, `code` and **bold**. Standard library
-only, so the build needs nothing beyond Python.
+lists, tables, indented code blocks, `code`, **bold** and
+pictures (a paragraph that is just ![text](file.png)), which are embedded in
+the page so that it stays one file. Standard library only, so the build needs
+nothing beyond Python.
 
 Usage: manual_to_html.py MANUAL.md OUTPUT.html
 """
+import base64
 import html
+import os
 import re
 import sys
 
@@ -22,6 +26,7 @@ pre { padding: .6em 1em; border-left: 3px solid #1f6fc5; }
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #c8cdd3; padding: .3em .6em; text-align: left; vertical-align: top; }
 th { background: #e9eef4; }
+img { max-width: 100%; border: 1px solid #c8cdd3; }
 """
 
 
@@ -41,7 +46,14 @@ def cells(line):
     return [c.strip() for c in line.strip().strip("|").split("|")]
 
 
-def convert(lines):
+def picture(alt, path, folder):
+    """An <img> with the picture inside it as a data URI."""
+    with open(os.path.join(folder, path), "rb") as f:
+        data = base64.b64encode(f.read()).decode("ascii")
+    return '<p><img alt="%s" src="data:image/png;base64,%s"></p>' % (html.escape(alt), data)
+
+
+def convert(lines, folder="."):
     out = []
     i = 0
     n = len(lines)
@@ -101,7 +113,12 @@ def convert(lines):
         while i < n and lines[i].strip() and not re.match(r"^(#|\||    )", lines[i]):
             paragraph.append(lines[i].strip())
             i += 1
-        out.append("<p>%s</p>" % inline(" ".join(paragraph)))
+        text = " ".join(paragraph)
+        image = re.fullmatch(r"!\[([^\]]*)\]\(([^)\s]+\.png)\)", text)
+        if image:
+            out.append(picture(image.group(1), image.group(2), folder))
+        else:
+            out.append("<p>%s</p>" % inline(text))
     return title, out
 
 
@@ -110,7 +127,7 @@ def main(argv):
         sys.stderr.write("usage: manual_to_html.py MANUAL.md OUTPUT.html\n")
         return 2
     with open(argv[1], encoding="utf-8") as f:
-        title, body = convert(f.readlines())
+        title, body = convert(f.readlines(), os.path.dirname(os.path.abspath(argv[1])))
     page = (
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<title>%s</title><style>%s</style></head><body>\n%s\n</body></html>\n"

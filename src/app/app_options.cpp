@@ -1,6 +1,8 @@
 #include "app/app_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace kavrel {
 namespace {
@@ -32,6 +34,8 @@ The operator program of the Kavrel sub-bottom profiler.
   --play FILE           replay a record file
   --fast                replay at the fast pace
   --loop                restart the replay at the end of the file
+  --speed S             replay at x1, x2, x4 or x10 of the record times,
+                        or fastest, or steady (the default pace)
   --screenshot FILE     save a picture of the main window (with --quit-after)
   --quit-after S        quit after S seconds
   --event-mark          make the running Kavrel program place an event mark,
@@ -92,6 +96,7 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         else if (a == "--play") ok = value(o.playFile);
         else if (a == "--fast") o.fast = true;
         else if (a == "--loop") o.loop = true;
+        else if (a == "--speed") ok = value(o.speed);
         else if (a == "--screenshot") ok = value(o.screenshot);
         else if (a == "--quit-after") ok = seconds(o.quitAfter);
         else if (a == "--sim-program") ok = value(o.simulatorPath);
@@ -108,6 +113,11 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
     }
     if (o.playFile.empty() && !o.files.empty()) o.playFile = o.files.front();
     if (o.record && !o.playFile.empty()) parsed.error = "--record and --play cannot be combined";
+    static constexpr std::string_view kSpeeds[] = {"steady", "x1", "x2", "x4", "x10", "fastest"};
+    if (!o.speed.empty() &&
+        std::find(std::begin(kSpeeds), std::end(kSpeeds), o.speed) == std::end(kSpeeds)) {
+        parsed.error = "--speed must be steady, x1, x2, x4, x10 or fastest, not " + o.speed;
+    }
     return parsed;
 }
 

@@ -23,6 +23,8 @@ struct AppOptions {
     std::string playFile;
     bool fast = false;
     bool loop = false;
+    // --speed: steady, x1, x2, x4, x10 or fastest (empty: the steady pace).
+    std::string speed;
     std::string screenshot;
     std::optional<double> quitAfter;  // seconds
     std::string simulatorPath;       // --sim-program: which kavrel-sim to start

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cctype>
 #include <filesystem>
 
 #include "core/settings/data_logging_path.h"
@@ -284,6 +285,11 @@ void CKavrelApp::ApplyReplayOptions() {
         session_->ToggleFastForward();
     }
     session_->loopThisRun = options_.loop;
+    for (const PlaybackSpeedEntry& e : kPlaybackSpeeds) {
+        std::string name(e.label);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == options_.speed) session_->SetPlaybackSpeed(e.speed);
+    }
 }
 
 bool CKavrelApp::OpenPlayback(const QString& path) {

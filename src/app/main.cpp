@@ -53,7 +53,7 @@ int RunWindow(CKavrelApp& app, const AppOptions& options) {
     // A shutdown or Ctrl+C closes the window as Exit does, without asking.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::Requested, &frame, [&frame] {
-        frame.close();
+        frame.CloseWithoutAsking();
         QCoreApplication::exit(0);
     });
     QObject::connect(&app, &CKavrelApp::SensorPortOpening, &app,
@@ -80,7 +80,7 @@ int RunWindow(CKavrelApp& app, const AppOptions& options) {
                     exitCode = 1;
                 }
             }
-            frame.close();
+            frame.CloseWithoutAsking();
             QCoreApplication::exit(exitCode);
         });
     }

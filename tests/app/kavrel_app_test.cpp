@@ -26,6 +26,8 @@ TEST(AppOptions, CommandLineTable) {
         {{"--duration", "soon"}, "--duration: not a number of seconds: soon"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"--record", "--play", "a.znt"}, "--record and --play cannot be combined"},
+        {{"--play", "a.znt", "--speed", "x10"}, ""},
+        {{"--speed", "x3"}, "--speed must be steady, x1, x2, x4, x10 or fastest, not x3"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseAppOptions(c.args).error, c.error) << c.args[0];
 
@@ -79,11 +81,13 @@ TEST(KavrelApp, ReplayOptionsSetThePaceAndLoopingOfThisRun) {
     options.settingsFile = (dir.path() / "kavrel.ini").string();
     options.fast = true;
     options.loop = true;
+    options.speed = "x4";
     CKavrelApp app(options);
     app.Start();
     app.ApplyReplayOptions();
     app.ApplyReplayOptions();  // twice does not toggle the pace back
     EXPECT_EQ(app.session().PlaybackIntervalMs(), kFastPlaybackIntervalMs);
+    EXPECT_EQ(app.session().GetPlaybackSpeed(), PlaybackSpeed::kRealTime4);
     EXPECT_TRUE(app.session().loopThisRun);
     EXPECT_FALSE(app.settings().configuration.replayAtEndOfFile);
 }

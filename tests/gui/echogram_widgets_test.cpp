@@ -84,9 +84,11 @@ TEST(EchogramWnd, PaintsPingsInPaletteColoursAndKeepsThemOnRepaint) {
     shot = e.wnd.grab().toImage();
     EXPECT_EQ(shot.pixel(99, 100), qRgb(0x01, 0x00, 0x79));  // Ocean, amplitude 5
 
-    // A resize starts a new, empty history.
+    // A resize draws the same pings again at the right edge of the new size.
     e.wnd.resize(120, 800);
-    EXPECT_EQ(e.wnd.Raster().At(119, 100), 0);
+    EXPECT_EQ(e.wnd.Raster().At(119, 600), 12 * 16);
+    EXPECT_EQ(e.wnd.Raster().At(117, 600), 12 * 16);
+    EXPECT_EQ(e.wnd.Raster().At(116, 600), 0);
 }
 
 // Painting keeps a colour copy of the raster and converts only the columns

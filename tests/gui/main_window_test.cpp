@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSlider>
 #include <QSplitter>
 #include <QTest>
 #include <QToolBar>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "app/kavrel_app.h"
+#include "core/display/echogram_picture.h"
 #include "core/protocol/sentence.h"
 #include "gui/wait_for.h"
 #include "support/temp_dir.h"
@@ -35,6 +40,7 @@
 #include "ui/echogram/session_pane_model.h"
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/main_frame.h"
+#include "ui/main_window/playback_bar.h"
 
 namespace kavrel {
 namespace {
@@ -47,6 +53,9 @@ public:
     int fileDialogs = 0;
     std::function<bool(QDialog&)> dialogHandler;
     int dialogsRun = 0;
+    QStringList questions;
+    bool answer = false;
+    QString imageFile;
 
 protected:
     void ShowMessage(const QString& text) override { messages << text; }
@@ -58,6 +67,11 @@ protected:
         ++dialogsRun;
         return dialogHandler ? dialogHandler(dialog) : false;
     }
+    bool AskYesNo(const QString& text) override {
+        questions << text;
+        return answer;
+    }
+    QString ChooseImageFile(const QString&) override { return imageFile; }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -480,6 +494,175 @@ TEST_F(MainWindowTest, AnAnnotationIsDrawnOnTheEchogramAndRecorded) {
     A(MainCommand::kToggleRecording)->trigger();
     const std::string bytes = TempDir::Read(session().RecordFiles().front());
     EXPECT_NE(bytes.find(",Buoy 3  port side,*"), std::string::npos) << bytes;
+}
+
+// --- replay, pictures and quitting ----------------------------------------------
+
+class ReplayWindowTest : public MainWindowTest {
+protected:
+    // A ping (range 50) and its position record every 100 ms for `seconds`.
+    QString WriteTimedRecording(double seconds) {
+        const auto path = dir.path() / "timed.znt";
+        std::ofstream out(path, std::ios::binary);
+        const int pings = static_cast<int>(seconds * 10) + 1;
+        for (int i = 0; i < pings; ++i) {
+            const int tenths = i % 10;
+            const int second = 5 + i / 10;
+            char record[96];
+            std::snprintf(record, sizeof record,
+                          "$PTLX,151,10/12/04,10:%02d:%02d.%02d, 41.5,-71.25,1.0,2.0,",
+                          30 + second / 60, second % 60, tenths * 10);
+            out << CompleteRawSentence("$PTLX,111,A,0,234,B,50,35,0," + std::string(200, '3'))
+                << CompleteSentence(record);
+        }
+        return QString::fromStdString(path.string());
+    }
+};
+
+TEST_F(ReplayWindowTest, RealTimeReplayTakesTheRecordedTimeAndOffersPingingAtTheEnd) {
+    frame->show();
+    ASSERT_TRUE(frame->OpenDocumentFile(WriteTimedRecording(1.5)));
+    PlaybackBar* bar = frame->GetPlaybackBar();
+    ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }));
+    // x1 from the speed box, as the operator chooses it.
+    QComboBox* speed = bar->SpeedBox();
+    const int x1 = speed->findText(QStringLiteral("x1"));
+    ASSERT_GE(x1, 0);
+    speed->setCurrentIndex(x1);
+    emit speed->activated(x1);
+    ASSERT_EQ(session().GetPlaybackSpeed(), PlaybackSpeed::kRealTime1);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(WaitFor([&] { return !session().PlaybackActive(); }, 5000));
+    const qint64 ms = elapsed.elapsed();
+    // 1.5 s of record time, within 10 %.
+    EXPECT_GE(ms, 1350);
+    EXPECT_LE(ms, 1650);
+    ASSERT_TRUE(WaitFor([&] { return !frame->questions.isEmpty(); }));
+    EXPECT_EQ(frame->questions.back(), QString::fromLatin1(kPlaybackFinishedText));
+    EXPECT_TRUE(WaitFor([&] { return !bar->isVisible(); }));
+    // A replay stopped by the operator does not ask.
+    frame->questions.clear();
+    ASSERT_TRUE(frame->OpenDocumentFile(WriteTimedRecording(1.0)));
+    A(MainCommand::kStopPlayback)->trigger();
+    QTest::qWait(50);
+    EXPECT_TRUE(frame->questions.isEmpty());
+}
+
+TEST_F(ReplayWindowTest, SeekingLandsOnAWholeSentenceAndShowsProgress) {
+    const QString file = WriteTimedRecording(3.0);
+    ASSERT_TRUE(frame->OpenDocumentFile(file));
+    session().SetPaused(true);
+    PlaybackBar* bar = frame->GetPlaybackBar();
+    const std::uint64_t size = session().PlaybackFileSize();
+    ASSERT_GT(size, 0u);
+    // Let the slider go at the middle of the file: the replay goes on from
+    // the first sentence that starts after that byte.
+    bar->Slider()->setSliderDown(true);
+    bar->Slider()->setValue(PlaybackBar::kSliderSteps / 2);
+    bar->Slider()->setSliderDown(false);
+    const std::uint64_t middle = size / 2;
+    EXPECT_EQ(session().PlaybackPosition(), middle);
+    session().SetPaused(false);
+    const std::uint64_t before = session().SentencesPlayed();
+    ASSERT_TRUE(WaitFor(
+        [&] { return session().SentencesPlayed() > before && session().PlaybackRecordTimeMs(); }));
+    session().SetPaused(true);
+    // Every sentence played after the seek was whole: none failed its checksum.
+    EXPECT_EQ(session().Played().checksumErrors, 0u);
+    EXPECT_GT(session().PlaybackPosition(), middle);
+    // The text says when and how far.
+    EXPECT_TRUE(WaitFor([&] {
+        return bar->TimeLabel()->text().startsWith(QStringLiteral("2004-10-12 10:30:")) &&
+               bar->TimeLabel()->text().endsWith(QStringLiteral(" %"));
+    })) << bar->TimeLabel()->text().toStdString();
+    EXPECT_GE(bar->Slider()->value(), PlaybackBar::kSliderSteps / 2);
+}
+
+TEST_F(ReplayWindowTest, OpeningAFileWhilePingingAsksFirst) {
+    session().sensor.sensorState = kSensorPinging;
+    frame->answer = false;
+    EXPECT_FALSE(frame->OpenDocumentFile(WriteRecordFile()));
+    ASSERT_EQ(frame->questions.size(), 1);
+    EXPECT_EQ(frame->questions[0], QString::fromLatin1(kOpenWhilePingingText));
+    EXPECT_FALSE(session().PlaybackActive());
+    frame->answer = true;
+    EXPECT_TRUE(frame->OpenDocumentFile(WriteRecordFile()));
+    EXPECT_TRUE(session().PlaybackActive());
+}
+
+TEST_F(ReplayWindowTest, QuitWhileRecordingAsksButAShutdownDoesNot) {
+    frame->show();
+    A(MainCommand::kToggleRecording)->trigger();
+    ASSERT_TRUE(session().IsRecording());
+    frame->answer = false;
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(frame->questions.size(), 1);
+    EXPECT_EQ(frame->questions[0], QString::fromLatin1(kQuitWhileRecordingText));
+    EXPECT_TRUE(session().IsRecording());
+    // SIGTERM and a timed run close without a question.
+    frame->CloseWithoutAsking();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(frame->questions.size(), 1);
+}
+
+TEST_F(ReplayWindowTest, SaveImageWritesThePictureWithItsAxes) {
+    frame->resize(1000, 700);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    CHFView* pane = frame->EchogramPane();
+    std::array<std::uint8_t, 800> ping{};
+    ping[600] = 0xFF;
+    for (int i = 0; i < 300; ++i) pane->AddMainPing(std::span<const std::uint8_t>(ping));
+    const EchogramRaster& raster = pane->MainEchogram()->Raster();
+
+    frame->imageFile = QString::fromStdString((dir.path() / "echo.png").string());
+    A(MainCommand::kSaveImage)->trigger();
+    QImage png(frame->imageFile);
+    ASSERT_FALSE(png.isNull()) << frame->messages.join('\n').toStdString();
+    EXPECT_EQ(png.width(), PictureLayout::kLeft + raster.Width() + PictureLayout::kRight);
+    EXPECT_EQ(png.height(), PictureLayout::kTop + raster.Height() + PictureLayout::kBottom);
+    // Labels: dark pixels in the title band and beside the depth axis.
+    auto ink = [&png](QRect r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) n += qGray(png.pixel(x, y)) < 64;
+        }
+        return n;
+    };
+    EXPECT_GT(ink(QRect(0, 0, 300, PictureLayout::kTop - 4)), 50);
+    EXPECT_GT(ink(QRect(0, PictureLayout::kTop, PictureLayout::kLeft - 8, raster.Height())), 30);
+
+    frame->imageFile = QString::fromStdString((dir.path() / "echo.svg").string());
+    A(MainCommand::kSaveImage)->trigger();
+    QFile svg(frame->imageFile);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<svg "));
+    EXPECT_TRUE(text.contains(">(m)</text>"));
+    EXPECT_TRUE(text.contains("data:image/png;base64,"));
+}
+
+TEST_F(ReplayWindowTest, HoldAndLiveFromTheWindowWhilePingsArrive) {
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    CHFView* pane = frame->EchogramPane();
+    std::array<std::uint8_t, 800> ping{};
+    for (int i = 0; i < 50; ++i) pane->AddMainPing(std::span<const std::uint8_t>(ping));
+    EXPECT_EQ(frame->ViewBadge()->text(), QStringLiteral("Live"));
+    A(MainCommand::kHoldView)->trigger();
+    for (int i = 0; i < 100; ++i) pane->AddMainPing(std::span<const std::uint8_t>(ping));
+    EXPECT_TRUE(pane->ViewHeld());
+    EXPECT_TRUE(A(MainCommand::kReturnToLive)->isEnabled());
+    // Live pings carry the time they came: these came within the last
+    // seconds, so the view is 0 minutes behind.
+    ASSERT_TRUE(WaitFor([&] {
+        return frame->ViewBadge()->text() == QString::fromUtf8("Held \xE2\x80\x94 0 min behind");
+    })) << frame->ViewBadge()->text().toStdString();
+    A(MainCommand::kReturnToLive)->trigger();
+    EXPECT_FALSE(pane->ViewHeld());
+    EXPECT_EQ(frame->ViewBadge()->text(), QStringLiteral("Live"));
 }
 
 }  // namespace

@@ -196,8 +196,43 @@ def test_inputs_are_never_overwritten(tmp):
     check(left == ["only.png"], f"files beside the image: {left}")
 
 
+def test_axes(tmp):
+    # 150 pings at a 50 m range, then 150 at 80 m, each followed by its
+    # position record, 100 ms apart from 10:30:00. Every ping has amplitude
+    # 15 over its first half (0 to 25 m at 50 m, 0 to 40 m at 80 m).
+    rec = os.path.join(tmp, "axes.znt")
+    with open(rec, "wb") as f:
+        for i in range(300):
+            rng = b"50" if i < 150 else b"80"
+            f.write(complete(b"$PTLX,111,A,7,123,M," + rng + b",35,0," +
+                             bytes([15 * 17]) * 100 + bytes(100)))
+            t = b"10:%02d:%02d.%02d" % (30 + i // 600, i // 10 % 60, i % 10 * 10)
+            f.write(complete(b"$PTLX,151,10/12/04," + t + b", 41.5,-71.25,1.0,2.0,"))
+    out = os.path.join(tmp, "axes.png")
+    rc, stdout, err = run(rec, "-o", out, "--height", "200", "--axes")
+    check(rc == 0, f"axes rc {rc} {err!r}")
+    width, height, palette, rows = read_png(out)
+    left, top, right, bottom = 64, 28, 64, 36
+    check((width, height) == (left + 300 + right, top + 200 + bottom), f"axes size {width} {height}")
+    black = palette.index((0, 0, 0))
+
+    def ink(x0, y0, x1, y1):
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if rows[y][x] == black)
+
+    check(ink(0, 0, width, top - 4) > 100, "a title")
+    check(ink(0, top, left - 8, top + 200) > 50, "depth labels")
+    check(ink(left, top + 202, left + 300, top + 200 + 20) > 50, "time labels")
+    # Every ping at the largest range, 80 m: a 50 m ping's 25 m is row 62.
+    level = lambda x, y: rows[top + y][left + x]
+    check(level(10, 55) == 15 and level(10, 70) == 0, "50 m ping drawn on the 80 m scale")
+    check(level(200, 95) == 15 and level(200, 105) == 0, "80 m ping")
+    rc, _, err = run(rec, "-o", out, "--axes", "--zoom")
+    check(rc == 2 and "--axes draws full-range" in err, f"axes with zoom: rc {rc} {err!r}")
+
+
 with tempfile.TemporaryDirectory() as tmp:
     test_pixels(tmp)
+    test_axes(tmp)
     test_split(tmp)
     test_errors(tmp)
     test_inputs_are_never_overwritten(tmp)

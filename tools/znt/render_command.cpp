@@ -10,11 +10,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "core/display/annotation_placement.h"
 #include "core/display/bitmap_font.h"
 #include "core/display/column_renderer.h"
+#include "core/display/echogram_picture.h"
+#include "core/display/history_redraw.h"
 #include "core/display/palette.h"
 #include "core/display/wiggle_trace.h"
 #include "core/image/png_writer.h"
@@ -23,6 +26,7 @@
 #include "core/protocol/sentence.h"
 #include "core/record/open_regular_file.h"
 #include "core/record/record_file_reader.h"
+#include "core/record/record_time.h"
 #include "support.h"
 
 namespace kavrel::znt {
@@ -30,7 +34,7 @@ namespace {
 
 constexpr std::string_view kHelp =
     "usage: znt render FILE... -o OUT.png [--height N] [--palette NAME] [--invert]\n"
-    "                  [--zoom] [--wiggle] [--no-annotations]\n"
+    "                  [--zoom] [--wiggle] [--no-annotations] [--axes]\n"
     "\n"
     "Draws the echogram of the files, in order, as a PNG image: one column per\n"
     "full-range ping (111), or per zoomed ping (121, 161) with --zoom; depth runs\n"
@@ -45,7 +49,12 @@ constexpr std::string_view kHelp =
     "  --zoom            draw the zoomed pings instead of the full-range ones\n"
     "  --wiggle          draw each ping as a wiggle trace, 24 pixels wide\n"
     "  --no-annotations  leave out the text records (drawn by default at the\n"
-    "                    ping where they arrive)\n";
+    "                    ping where they arrive)\n"
+    "  --axes            frame the echogram with a depth axis in the recording's\n"
+    "                    units, ping times from the position records, the file\n"
+    "                    and date as a title and the palette as a colour bar;\n"
+    "                    every ping is drawn at the largest range in the files\n"
+    "                    (full-range raster pings only)\n";
 
 constexpr int kMaxColumns = 32768;
 constexpr int kMaxHeight = 16384;
@@ -72,7 +81,39 @@ struct RenderOptions {
     bool zoom = false;
     bool wiggle = false;
     bool annotations = true;
+    bool axes = false;
 };
+
+// What the axes of a picture need to know of the whole recording: the depth
+// every ping is drawn at and its units, and the date for the title.
+struct AxesFrame {
+    double range = 0;  // the largest range of the files
+    bool feet = false;
+    std::string title;
+};
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "yyyy-mm-dd" of a day count since 1970-01-01.
+std::string CivilDateText(std::int64_t days) {
+    // Howard Hinnant's civil_from_days.
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t doe = days - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d));
+    return text;
+}
 
 int Usage(const std::string& reason) {
     std::fprintf(stderr, "znt render: %s (see znt render --help)\n", reason.c_str());
@@ -122,12 +163,15 @@ int ParseArguments(const std::vector<std::string>& args, RenderOptions& o) {
             o.wiggle = true;
         } else if (a == "--no-annotations") {
             o.annotations = false;
+        } else if (a == "--axes") {
+            o.axes = true;
         } else {
             return Usage("unknown option '" + a + "'");
         }
     }
     if (o.files.empty()) return Usage("no FILE given");
     if (o.out.empty()) return Usage("no output image given (-o OUT.png)");
+    if (o.axes && (o.zoom || o.wiggle)) return Usage("--axes draws full-range raster pings only");
     return -1;
 }
 
@@ -146,6 +190,19 @@ public:
 
     int Height() const { return height_; }
     std::uint64_t TotalColumns() const { return total_; }
+
+    // Each image gets axes: its columns' times go along the bottom.
+    void SetAxes(const AxesFrame& frame, const ColourTable& echoPalette) {
+        axes_ = frame;
+        echoPalette_ = echoPalette;
+        times_.assign(static_cast<std::size_t>(maxColumns_), 0);
+    }
+    // The time of the newest column, when it has none yet.
+    void SetNewestColumnTime(std::int64_t ms) {
+        if (!axes_ || count_ == 0) return;
+        std::int64_t& t = times_[static_cast<std::size_t>(count_ - 1)];
+        if (t == 0) t = ms;
+    }
     const std::string& Error() const { return error_; }
 
     // A new column to fill (height bytes); the previous image is written out
@@ -155,6 +212,7 @@ public:
             if (!WriteImage(NumberedName(++imagesWritten_))) return {};
             count_ = 0;
             first_ = total_;
+            std::fill(times_.begin(), times_.end(), 0);
         }
         ++total_;
         return std::span(pixels_).subspan(static_cast<std::size_t>(count_++) * height_, height_);
@@ -199,6 +257,7 @@ private:
             error_ = path + ": is one of the input files; not overwritten";
             return false;
         }
+        if (axes_) return WriteImageWithAxes(path);
         PngWriter png;
         if (!png.Open(path, count_, height_, palette_)) return Failed(path, png);
         std::vector<std::uint8_t> rows(static_cast<std::size_t>(kRowGroup) * count_);
@@ -221,6 +280,36 @@ private:
         return true;
     }
 
+    bool WriteImageWithAxes(const std::string& path) {
+        std::vector<std::uint8_t> echo(static_cast<std::size_t>(count_) * height_);
+        for (int x = 0; x < count_; ++x) {
+            const std::uint8_t* src = pixels_.data() + static_cast<std::size_t>(x) * height_;
+            for (int y = 0; y < height_; ++y)
+                echo[static_cast<std::size_t>(y) * count_ + x] = src[y];
+        }
+        PictureAxes axes;
+        axes.title = axes_->title;
+        axes.depthSpan = axes_->range;
+        axes.unitsLabel = axes_->feet ? "(ft)" : "(m)";
+        axes.columnTimesMs.assign(times_.begin(), times_.begin() + count_);
+        const IndexedPicture picture =
+            ComposeEchogramPicture(echo, count_, height_, echoPalette_, axes);
+        PngWriter png;
+        if (!png.Open(path, picture.width, picture.height, picture.palette)) {
+            return Failed(path, png);
+        }
+        for (int y = 0; y < picture.height; ++y) {
+            if (!png.WriteRow(std::span(picture.pixels)
+                                  .subspan(static_cast<std::size_t>(y) * picture.width,
+                                           static_cast<std::size_t>(picture.width)))) {
+                return Failed(path, png);
+            }
+        }
+        if (!png.Close()) return Failed(path, png);
+        std::printf("%s: %d x %d\n", path.c_str(), picture.width, picture.height);
+        return true;
+    }
+
     bool Failed(const std::string& path, const PngWriter& png) {
         error_ = path + ": " + png.Error();
         return false;
@@ -237,6 +326,42 @@ private:
     int imagesWritten_ = 0;
     std::vector<std::uint8_t> pixels_;
     std::string error_;
+    std::optional<AxesFrame> axes_;
+    ColourTable echoPalette_{};
+    std::vector<std::int64_t> times_;  // of the current image's columns
+};
+
+// Reads the files once before drawing, for the axes: the largest range, the
+// units of the last sensor configuration and the date of the first record.
+class AxesSurvey final : public ScannedSentenceSink {
+public:
+    void OnSentence(const ScannedSentence& sentence) override {
+        if (!SentenceChecksumOk(sentence)) return;
+        const int id = ExtractMessageId(sentence.bytes);
+        if (id == 111) {
+            PingRecord ping;
+            if (DecodePingRecord(sentence.bytes, ping) == kDecodeOk) {
+                frame.range = std::max(frame.range, ping.rangeValue);
+            }
+        } else if (id == 105) {
+            // Field 3 of the configuration reply: 1 when depths are in feet.
+            std::size_t pos = 0;
+            for (int field = 0; field < 3 && pos != std::string_view::npos; ++field) {
+                pos = sentence.bytes.find(',', pos);
+                if (pos != std::string_view::npos) ++pos;
+            }
+            if (pos != std::string_view::npos && pos < sentence.bytes.size()) {
+                frame.feet = sentence.bytes[pos] == '1' &&
+                             (pos + 1 == sentence.bytes.size() || sentence.bytes[pos + 1] == ',');
+            }
+        } else if (id == 151 && firstTimeMs == 0) {
+            firstTimeMs = RecordTimeMs(sentence.bytes).value_or(0);
+        }
+    }
+    void OnGarbage(const GarbageRun&) override {}
+
+    AxesFrame frame;
+    std::int64_t firstTimeMs = 0;
 };
 
 class RenderSink final : public ScannedSentenceSink {
@@ -258,17 +383,23 @@ public:
     }
 
     bool Failed() const { return failed_; }
+    void SetDepthWindow(DepthWindow window) { window_ = window; }
 
     void OnSentence(const ScannedSentence& sentence) override {
         if (failed_) return;
         const int id = ExtractMessageId(sentence.bytes);
         const bool wanted = o_.zoom ? (id == 121 || id == 161) : id == 111;
-        if (!wanted && !(id == 152 && o_.annotations)) return;
+        if (!wanted && !(id == 152 && o_.annotations) && !(id == 151 && o_.axes)) return;
         if (!SentenceChecksumOk(sentence)) return;
+        if (id == 151 && o_.axes) {
+            if (const auto t = RecordTimeMs(sentence.bytes)) image_.SetNewestColumnTime(*t);
+            return;
+        }
         if (id == 111) {
             PingRecord ping;
             if (DecodePingRecord(sentence.bytes, ping) != kDecodeOk) return;
             ExpandPing(ping.samples, display_);
+            pingRange_ = ping.rangeValue;
             AddPing();
         } else if (id == 121 || id == 161) {
             ZoomRecord zoom;
@@ -292,7 +423,15 @@ private:
                 failed_ = true;
                 return;
             }
-            renderer_.RenderColumn(column, display_);
+            if (o_.axes) {
+                // At the common depth scale of the picture, so one axis
+                // serves every ping.
+                PingMeta meta;
+                meta.range = pingRange_;
+                RenderPingAt(renderer_, column, display_, meta, window_);
+            } else {
+                renderer_.RenderColumn(column, display_);
+            }
             return;
         }
         // A wiggle cell as the window draws it at its right edge: black, with
@@ -340,6 +479,8 @@ private:
     std::uint8_t textIndex_ = 0;
     std::uint8_t backIndex_ = 0;
     bool failed_ = false;
+    double pingRange_ = 0;
+    DepthWindow window_;
 };
 
 std::vector<Rgb> ImagePalette(const RenderOptions& o) {
@@ -369,6 +510,25 @@ int Render(const RenderOptions& o) {
     ImageSeries image(o.out, o.height, ImagePalette(o), o.files);
     RenderSink sink(o, image);
     RecordFileReader reader;
+    if (o.axes) {
+        AxesSurvey survey;
+        for (const std::string& file : o.files) {
+            const FileScanResult scan = reader.Scan(file, survey);
+            if (!scan.ok) {
+                PrintFileError(file, scan.error);
+                return kExitUsage;
+            }
+        }
+        std::string title = BaseName(o.files.front());
+        if (o.files.size() > 1) title += " ... " + BaseName(o.files.back());
+        if (survey.firstTimeMs > 0) {
+            const std::int64_t days = survey.firstTimeMs / 86400000;
+            title += "  " + CivilDateText(days);
+        }
+        survey.frame.title = title;
+        image.SetAxes(survey.frame, BuildEchogramPalette({o.palette, o.invert}));
+        sink.SetDepthWindow({0, survey.frame.range});
+    }
     for (const std::string& file : o.files) {
         const FileScanResult scan = reader.Scan(file, sink);
         if (!scan.ok) {

@@ -76,6 +76,11 @@ bool EchogramRaster::StampMask(int x, int y, int maskWidth, int maskHeight,
     return true;
 }
 
+void EchogramRaster::SetPixel(int x, int y, std::uint8_t value) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<std::size_t>(y) * stride_ + (oldest_ + x) % width_] = value;
+}
+
 std::uint8_t EchogramRaster::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     return pixels_[static_cast<std::size_t>(y) * stride_ + (oldest_ + x) % width_];

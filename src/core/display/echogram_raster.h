@@ -69,6 +69,8 @@ public:
     bool StampMask(int x, int y, int maskWidth, int maskHeight, std::span<const std::uint8_t> mask,
                    std::uint8_t textIndex, std::uint8_t backIndex);
 
+    // Sets the pixel at display column x, row y; outside the raster nothing.
+    void SetPixel(int x, int y, std::uint8_t value);
     // Pixel at display column x (0 = oldest, left) and row y (0 = top).
     std::uint8_t At(int x, int y) const;
     // The buffer as stored: Height() rows of Stride() bytes.

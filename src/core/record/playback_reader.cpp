@@ -1,5 +1,6 @@
 #include "core/record/playback_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,11 @@ bool PlaybackReader::Open(const std::string& path) {
         return false;
     }
     bytesRead_ = 0;
+    streamBase_ = 0;
+    position_ = 0;
+    struct stat st {};
+    fileSize_ =
+        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     buffer_.resize(kChunkBytes);
     scanner_ = SentenceScanner();
     ready_.clear();
@@ -51,7 +57,8 @@ void PlaybackReader::Close() {
 void PlaybackReader::OnSentence(const ScannedSentence& s) {
     // Only sentences closed by their CR LF are played, as they always were.
     if (!s.terminated || s.bytes.size() < kMinPlayedSentenceBytes) return;
-    ready_.emplace_back(s.bytes.substr(0, kMaxPlayedSentenceBytes));
+    ready_.push_back({streamBase_ + s.offset + s.bytes.size(),
+                      std::string(s.bytes.substr(0, kMaxPlayedSentenceBytes))});
 }
 
 bool PlaybackReader::Fill() {
@@ -77,11 +84,27 @@ bool PlaybackReader::Rewind() {
     if (file_ == nullptr) return false;
     std::rewind(file_);
     bytesRead_ = 0;
+    streamBase_ = 0;
+    position_ = 0;
     scanner_ = SentenceScanner();
     ready_.clear();
     eof_ = false;
     played_ = 0;
     playedThisPass_ = 0;
+    return true;
+}
+
+bool PlaybackReader::Seek(std::uint64_t offset) {
+    if (file_ == nullptr || offset > fileSize_) return false;
+    if (::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    // A fresh scanner searches for "$PTLX" from the offset on: the rest of a
+    // sentence the offset cut is stray bytes to it, and is skipped.
+    scanner_ = SentenceScanner();
+    streamBase_ = offset;
+    bytesRead_ = offset;
+    position_ = offset;
+    ready_.clear();
+    eof_ = false;
     return true;
 }
 
@@ -97,7 +120,8 @@ PlaybackReader::Step PlaybackReader::Next(std::string& sentence, bool loop) {
         if (loop && playedThisPass_ > 0 && Rewind()) return Step::kLooped;
         return Step::kEnd;
     }
-    sentence = std::move(ready_.front());
+    sentence = std::move(ready_.front().bytes);
+    position_ = ready_.front().end;
     ready_.pop_front();
     ++played_;
     ++playedThisPass_;

@@ -48,6 +48,15 @@ public:
 
     Step Next(std::string& sentence, bool loop);
 
+    // Goes on from the first whole sentence that starts at or after byte
+    // `offset` of the file (a sentence cut by the offset is skipped). False
+    // when no file is open or the offset lies beyond its end.
+    bool Seek(std::uint64_t offset);
+    // Byte of the file just past the last sentence handed out, and the
+    // file's size when it was opened: the replay's progress.
+    std::uint64_t Position() const { return position_; }
+    std::uint64_t FileSize() const { return fileSize_; }
+
     // Sentences handed out since the last open or rewind.
     std::uint64_t SentencesPlayed() const { return played_; }
     const std::string& Error() const { return error_; }
@@ -64,7 +73,15 @@ private:
     std::string error_;
     std::vector<char> buffer_;
     SentenceScanner scanner_;
-    std::deque<std::string> ready_;
+    struct Ready {
+        std::uint64_t end = 0;  // file offset just past the sentence
+        std::string bytes;
+    };
+    std::deque<Ready> ready_;
+    // File offset of the scanner's stream offset 0 (moved by a seek).
+    std::uint64_t streamBase_ = 0;
+    std::uint64_t position_ = 0;
+    std::uint64_t fileSize_ = 0;
     bool eof_ = false;
     std::uint64_t played_ = 0;
     std::uint64_t playedThisPass_ = 0;

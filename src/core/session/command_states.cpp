@@ -42,6 +42,11 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
             return {!playback, c.zoomMode == kZoomModeMarker};
         case MainCommand::kBottomLock:
             return {true, c.bottomLockOn};
+        case MainCommand::kHoldView:
+            return {true, c.viewHeld};
+        case MainCommand::kReturnToLive:
+            return {c.viewHeld, false};
+        case MainCommand::kSaveImage:
         case MainCommand::kToggleRecording:
         case MainCommand::kConfigureSonarPort:
         case MainCommand::kConfigureNmea:

@@ -42,6 +42,9 @@ enum class MainCommand : int {
     kAbout,
     kViewManual,
     kExit,
+    kSaveImage,
+    kHoldView,
+    kReturnToLive,
     kCount
 };
 
@@ -73,6 +76,8 @@ struct CommandContext {
     bool printingEnabled = false;
     // Commands whose subsystem is not part of this build yet stay disabled
     // rather than offering something that does nothing.
+    // The echogram is held for a look back (pings go on arriving).
+    bool viewHeld = false;
 };
 
 struct CommandState {

@@ -1,9 +1,11 @@
 #include "core/session/kavrel_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/protocol/position_record.h"
 #include "core/protocol/sentence.h"
+#include "core/record/record_time.h"
 
 namespace kavrel {
 
@@ -404,6 +406,10 @@ bool KavrelSession::OpenPlayback(const std::string& path, std::string& error) {
     playbackError_.clear();
     playbackActive_ = true;
     paused_ = false;
+    sentenceWaiting_ = false;
+    lastRecordTimeMs_.reset();
+    playbackReachedEnd_ = false;
+    pacer_.Reset();
     sentencesPlayed_ = 0;
     played_ = PlaybackStatistics{};
     SetOperatingState(OperatingState::kPlayback);
@@ -414,26 +420,57 @@ bool KavrelSession::OpenPlayback(const std::string& path, std::string& error) {
 int KavrelSession::PlaybackTick() {
     if (!playbackActive_) return -1;
     if (paused_) return kPausedPollMs;
-    for (;;) {
+    while (!sentenceWaiting_) {
         const auto step = playback_.Next(playbackSentence_,
                                          loopThisRun || settings_.configuration.replayAtEndOfFile);
         if (step == PlaybackReader::Step::kLooped) {
             sensor.pingCount = 0;
+            pacer_.Reset();
             if (onPlaybackLooped) onPlaybackLooped();
             continue;
         }
         if (step != PlaybackReader::Step::kSentence) {
             if (step == PlaybackReader::Step::kError) playbackError_ = playback_.Error();
+            playbackReachedEnd_ = step == PlaybackReader::Step::kEnd;
             FinishPlayback();
             return -1;
         }
-        break;
+        sentenceWaiting_ = true;
     }
+    const std::optional<std::int64_t> recordTime = RecordTimeMs(playbackSentence_);
+    if (SpeedFactor(speed_) > 0) {
+        // The sentence waits until its record time is due.
+        const std::int64_t wait = pacer_.WaitFor(recordTime, clock_.TickMs());
+        if (wait > 0) return static_cast<int>(std::min<std::int64_t>(wait, kLongestPlaybackWaitMs));
+    }
+    sentenceWaiting_ = false;
+    if (recordTime) lastRecordTimeMs_ = recordTime;
     ++sentencesPlayed_;
     const int result = OnSensorSentence(playbackSentence_);
     played_.Add(playbackSentence_, ExtractMessageId(playbackSentence_),
                 result != kDispatchChecksumError);
-    return intervalMs_;
+    if (speed_ == PlaybackSpeed::kSentencePaced) return intervalMs_;
+    return 0;
+}
+
+void KavrelSession::SetPaused(bool paused) {
+    paused_ = paused && playbackActive_;
+    // After a pause the record times are followed from where it stopped.
+    if (!paused_) pacer_.Reset();
+}
+
+void KavrelSession::SetPlaybackSpeed(PlaybackSpeed speed) {
+    speed_ = speed;
+    const int factor = SpeedFactor(speed);
+    if (factor > 0) pacer_.SetFactor(factor);
+    pacer_.Reset();
+}
+
+bool KavrelSession::SeekPlayback(std::uint64_t byte) {
+    if (!playbackActive_ || !playback_.Seek(byte)) return false;
+    sentenceWaiting_ = false;
+    pacer_.Reset();
+    return true;
 }
 
 void KavrelSession::StopPlayback() {

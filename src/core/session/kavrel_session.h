@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +29,14 @@
 #include "core/nav/event_marker.h"
 #include "core/nav/nav_state.h"
 #include "core/nav/nmea_parser.h"
+#include "core/record/playback_pacer.h"
 #include "core/record/playback_reader.h"
 #include "core/record/recorder.h"
 #include "core/session/command_parameters.h"
 #include "core/session/dispatch_flags.h"
 #include "core/session/operating_state.h"
 #include "core/session/playback_snapshot.h"
+#include "core/session/playback_speed.h"
 #include "core/session/sensor_commander.h"
 #include "core/session/sensor_dispatcher.h"
 #include "core/session/sensor_state.h"
@@ -48,6 +51,9 @@ inline constexpr std::string_view kStopRecordingFirstText = "Please stop recordi
 inline constexpr int kNormalPlaybackIntervalMs = 150;
 inline constexpr int kFastPlaybackIntervalMs = 15;
 inline constexpr int kPausedPollMs = 500;
+// The longest a replay timer waits in one go, so a pause, a seek or a new
+// speed is taken up promptly even between widely spaced records.
+inline constexpr int kLongestPlaybackWaitMs = 100;
 
 // What a replay handed to the dispatcher, for the headless summary and for
 // checking a replay against its file: the sentences by message id, how many
@@ -173,10 +179,26 @@ public:
     int PlaybackTick();
     void StopPlayback();
     bool PlaybackActive() const { return playbackActive_; }
-    void SetPaused(bool paused) { paused_ = paused && playbackActive_; }
+    void SetPaused(bool paused);
     bool Paused() const { return paused_; }
     void ToggleFastForward();
     int PlaybackIntervalMs() const { return intervalMs_; }
+    // Pacing by the record times (x1 .. x10), as fast as possible, or the
+    // steady sentence pace of Fast Forward (the default).
+    void SetPlaybackSpeed(PlaybackSpeed speed);
+    PlaybackSpeed GetPlaybackSpeed() const { return speed_; }
+    // Goes on from the first whole sentence at or after this byte of the
+    // file. False when nothing plays or the byte lies beyond the file.
+    bool SeekPlayback(std::uint64_t byte);
+    // Progress: the byte just past the last sentence played, of the size.
+    std::uint64_t PlaybackPosition() const { return playback_.Position(); }
+    std::uint64_t PlaybackFileSize() const { return playback_.FileSize(); }
+    // Record time (ms since 1970 of the record's clock) of the last timed
+    // sentence played; nothing before the first.
+    std::optional<std::int64_t> PlaybackRecordTimeMs() const { return lastRecordTimeMs_; }
+    // The last playback ran to the end of its file (rather than being
+    // stopped or failing).
+    bool PlaybackReachedEnd() const { return playbackReachedEnd_; }
     const std::string& PlaybackPath() const { return playbackPath_; }
     // Why the last playback ended early (a read error, with the file and the
     // byte offset); empty when it ended at the end of the file or by a stop.
@@ -263,6 +285,12 @@ private:
     bool playbackActive_ = false;
     bool paused_ = false;
     int intervalMs_ = kNormalPlaybackIntervalMs;
+    PlaybackSpeed speed_ = PlaybackSpeed::kSentencePaced;
+    PlaybackPacer pacer_;
+    // A sentence read but not yet due (record-time pacing).
+    bool sentenceWaiting_ = false;
+    std::optional<std::int64_t> lastRecordTimeMs_;
+    bool playbackReachedEnd_ = false;
     std::uint64_t sentencesPlayed_ = 0;
     PlaybackStatistics played_;
     SerialLink* nmeaPort_ = nullptr;

@@ -28,6 +28,12 @@ struct EchogramPaneValues {
     bool bottomLock = false;   // "bLockZoomToBottomTracker"
     double unitsScalar = 1.0;  // "Units Scalar"
     bool wiggle = false;       // "Display Mode 0=raster;1=wiggle"
+    // When the latest ping was taken (UTC, ms since 1970; the record's time
+    // in playback, 0 when not known) and where, once a position is known.
+    long long pingTimeMs = 0;
+    bool hasPosition = false;
+    double latitude = 0;
+    double longitude = 0;
 
     // Software zoom is in force: playback with "bEnableGUIZoom".
     bool GuiZoomOn() const { return playback && guiZoom; }

@@ -1,8 +1,10 @@
 #include "ui/echogram/echogram_wnd.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +29,10 @@ QFont AnnotationFont(bool bold) {
 
 CEchogramWnd::CEchogramWnd(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::CrossCursor);
+    // Moves without a button held feed the read-out under the cursor.
+    setMouseTracking(true);
+    // A click gives the window the keys that move the held view.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     palette_ = BuildEchogramPalette(choice_);
     const auto argb = ArgbColourTable(palette_);
@@ -75,8 +81,24 @@ void CEchogramWnd::ShowChanges() {
 }
 
 void CEchogramWnd::AddPing(std::span<const std::uint8_t> data) {
-    if (raster_.IsEmpty()) return;
-    raster_.AddPing(data);
+    AddPing(data, PingMeta{});
+}
+
+void CEchogramWnd::AddPing(std::span<const std::uint8_t> data, const PingMeta& meta) {
+    // Kept whatever the window shows: a held view, or a window not yet laid
+    // out, still gets every ping back when it goes live or gets a size.
+    history_.Add(data, meta);
+    const PingMeta previous = lastMeta_;
+    lastMeta_ = meta;
+    if (raster_.IsEmpty() || held_) return;
+    column_.resize(static_cast<std::size_t>(raster_.Height()));
+    RenderPingAt(raster_.Renderer(), column_, data, meta, window_);
+    raster_.AddColumn(column_);
+    if (!window_.Whole() && IsRangeSeam(previous, meta)) {
+        // The label is written over columns already painted.
+        MarkSeam(raster_, raster_.Width() - 1, meta);
+        InvalidateColourImage();
+    }
     ++newColumns_;
     if (showing_ != Showing::kRaster) wholeDirty_ = true;
     showing_ = Showing::kRaster;
@@ -111,6 +133,12 @@ void CEchogramWnd::SyncColourImage() {
     }
     colourValid_ = true;
     newColumns_ = 0;
+}
+
+void CEchogramWnd::AddWiggle(std::span<const std::uint8_t> data, const PingMeta& meta) {
+    history_.Add(data, meta);
+    lastMeta_ = meta;
+    AddWiggle(data);
 }
 
 void CEchogramWnd::AddWiggle(std::span<const std::uint8_t> data) {
@@ -168,7 +196,8 @@ std::vector<std::uint8_t> CEchogramWnd::TextMask(std::string_view text, bool bol
 }
 
 void CEchogramWnd::Annotate(std::string_view text) {
-    if (raster_.IsEmpty() || text.empty()) return;
+    history_.Annotate(text);
+    if (raster_.IsEmpty() || text.empty() || held_) return;
     if (annotationMethod_ == AnnotationMethod::kStrip) {
         AnnotateStrip(text);
     } else {
@@ -176,9 +205,10 @@ void CEchogramWnd::Annotate(std::string_view text) {
     }
 }
 
-void CEchogramWnd::AnnotateOverlay(std::string_view text) {
+void CEchogramWnd::AnnotateOverlay(std::string_view text, int fromRight) {
     AnnotationPlacement place =
         PlaceAnnotation(AnnotationMethod::kOverlay, raster_.Width(), annotationColour_);
+    place.originX -= fromRight;
     // White text (Blue, or Gray inverted) on the usual white cell would be
     // invisible: it gets a black cell instead.
     if (place.textColour == place.backgroundColour) place.backgroundColour = kBlack;
@@ -220,6 +250,69 @@ void CEchogramWnd::AnnotateStrip(std::string_view text) {
     // The strip moved the echogram: show it now rather than at the next ping.
     showing_ = Showing::kRaster;
     RepaintAll();
+}
+
+void CEchogramWnd::Redraw() {
+    if (raster_.IsEmpty()) return;
+    const std::uint64_t end = ShownEndSerial();
+    RedrawFromHistory(history_, end, window_, raster_);
+    // Annotations come back as overlay text at their ping (a strip's own
+    // columns are not kept in the history).
+    for (const HistoryAnnotation& a : history_.Annotations()) {
+        if (a.serial >= end || end - a.serial > static_cast<std::uint64_t>(raster_.Width())) {
+            continue;
+        }
+        AnnotateOverlay(a.text, static_cast<int>(end - 1 - a.serial));
+    }
+    InvalidateColourImage();
+    if (showing_ == Showing::kBackground && end > history_.FirstSerial()) {
+        showing_ = Showing::kRaster;
+    }
+    RepaintAll();
+}
+
+void CEchogramWnd::SetDepthWindow(DepthWindow window) {
+    if (window == window_) return;
+    window_ = window;
+    Redraw();
+}
+
+void CEchogramWnd::Hold() {
+    if (held_) return;
+    held_ = true;
+    heldEnd_ = history_.EndSerial();
+    emit HeldChanged(true);
+}
+
+void CEchogramWnd::ScrollBack(int pings) {
+    const std::uint64_t first = history_.FirstSerial();
+    const std::uint64_t end = history_.EndSerial();
+    // The view cannot start before the oldest ping held, nor pass the newest.
+    const std::uint64_t oldestEnd =
+        std::min(end, first + static_cast<std::uint64_t>(std::max(raster_.Width(), 1)));
+    const auto current = static_cast<std::int64_t>(ShownEndSerial());
+    const std::int64_t wanted = std::clamp<std::int64_t>(
+        current - pings, static_cast<std::int64_t>(oldestEnd), static_cast<std::int64_t>(end));
+    held_ = true;
+    heldEnd_ = static_cast<std::uint64_t>(wanted);
+    Redraw();
+    emit HeldChanged(true);
+}
+
+void CEchogramWnd::ReturnToLive() {
+    if (!held_) return;
+    held_ = false;
+    Redraw();
+    emit HeldChanged(false);
+}
+
+bool CEchogramWnd::SerialAtColumn(int x, std::uint64_t& serial) const {
+    if (x < 0 || x >= raster_.Width()) return false;
+    const std::uint64_t end = ShownEndSerial();
+    const auto back = static_cast<std::uint64_t>(raster_.Width() - 1 - x);
+    if (back >= end) return false;
+    serial = end - 1 - back;
+    return history_.Holds(serial);
 }
 
 void CEchogramWnd::ApplyPalette(const PaletteChoice& choice) {
@@ -312,7 +405,7 @@ void CEchogramWnd::paintEvent(QPaintEvent* event) {
 
 void CEchogramWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // A new size starts a new history.
+    // The picture is drawn again at the new size from the history.
     raster_.Resize(width(), height());
     InvalidateColourImage();
     column_.assign(static_cast<std::size_t>(std::max(height(), 0)), 0);
@@ -323,6 +416,7 @@ void CEchogramWnd::resizeEvent(QResizeEvent* event) {
         wiggle_ = QImage();
     }
     ApplyPalette(choice_);
+    Redraw();
     RefreshDisplay();
 }
 
@@ -340,7 +434,45 @@ void CEchogramWnd::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) {
         emit MouseDepthAt(event->position().toPoint());
     }
+    emit PointerAt(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
+}
+
+void CEchogramWnd::wheelEvent(QWheelEvent* event) {
+    // A notch of the wheel (or its sideways tilt) moves a tenth of the
+    // window; turning it back past the newest ping stays live.
+    const QPoint delta = event->angleDelta();
+    const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    if (notches == 0) return;
+    if (notches < 0 && !held_) return;
+    ScrollBack(notches * ScrollStep());
+    if (notches < 0 && heldEnd_ == history_.EndSerial()) ReturnToLive();
+    event->accept();
+}
+
+void CEchogramWnd::keyPressEvent(QKeyEvent* event) {
+    // Left looks further back, Right comes forward (and back to live at the
+    // newest ping), Home goes to the oldest ping kept, End returns to live.
+    switch (event->key()) {
+        case Qt::Key_Left:
+            ScrollBack(ScrollStep());
+            break;
+        case Qt::Key_Right:
+            if (!held_) break;
+            ScrollBack(-ScrollStep());
+            if (heldEnd_ == history_.EndSerial()) ReturnToLive();
+            break;
+        case Qt::Key_Home:
+            ScrollBack(static_cast<int>(std::min<std::uint64_t>(history_.Size(), 1u << 30)));
+            break;
+        case Qt::Key_End:
+            ReturnToLive();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }
 
 }  // namespace kavrel

@@ -1,9 +1,11 @@
 #pragma once
 // The echogram window: each ping becomes one new column at the right edge of
 // a scrolling raster of palette indices (or, in wiggle mode, a short trace),
-// and text annotations are written into the raster. The raster is the whole
-// display history: one column per ping, as many as the window is wide; a
-// resize starts a new, empty history.
+// and text annotations are written into the raster. Every ping is also kept
+// in the window's ping history, from which the picture is drawn again
+// whenever it must change as a whole: a resize, a new depth window (range or
+// units), or a look back at earlier pings (the held view). The picture is
+// never blanked by any of these.
 //
 // Pings only mark the window dirty, and what they changed is shown at most
 // once per frame of the screen, so a sensor (or a fast playback) at
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -26,7 +29,9 @@
 
 #include "core/display/annotation_placement.h"
 #include "core/display/echogram_raster.h"
+#include "core/display/history_redraw.h"
 #include "core/display/palette.h"
+#include "core/display/ping_history.h"
 
 namespace kavrel {
 
@@ -53,9 +58,13 @@ public:
     // Raster mode: one ping (two samples per byte, high nibble first) as the
     // new right-hand column.
     void AddPing(std::span<const std::uint8_t> data);
+    // The same, with what is known of the ping (kept in the history with it).
+    void AddPing(std::span<const std::uint8_t> data, const PingMeta& meta);
     // Wiggle mode: the picture moves 24 pixels left and the ping is drawn as
     // a yellow trace near the right edge; the raster is left as it was.
     void AddWiggle(std::span<const std::uint8_t> data);
+    // The same, keeping the ping in the history for the raster picture.
+    void AddWiggle(std::span<const std::uint8_t> data, const PingMeta& meta);
     // Writes a text annotation at the newest end of the echogram.
     void Annotate(std::string_view text);
 
@@ -68,6 +77,31 @@ public:
     // Blanks the window to its background until the next ping (the operator
     // switched between raster and wiggle display).
     void ClearDisplay();
+
+    // The depth interval the window shows (the scale beside it). Pings of
+    // another range are drawn at it; a change redraws the whole picture.
+    // The default, a span of 0, shows every ping whole.
+    void SetDepthWindow(DepthWindow window);
+    DepthWindow GetDepthWindow() const { return window_; }
+    const PingHistory& History() const { return history_; }
+
+    // The held view: the picture stops at a ping of the history while pings
+    // go on arriving into it. Hold() keeps the picture as it is; ScrollBack()
+    // moves it (positive: further back) and holds it; ReturnToLive() shows
+    // the newest pings and goes on scrolling with them.
+    void Hold();
+    void ScrollBack(int pings);
+    void ReturnToLive();
+    // A step of the wheel, an arrow key or the scroll bar: a tenth of the
+    // window, at least one ping.
+    int ScrollStep() const { return std::max(width() / 10, 1); }
+    bool IsHeld() const { return held_; }
+    // One past the newest ping shown (a history serial).
+    std::uint64_t ShownEndSerial() const { return held_ ? heldEnd_ : history_.EndSerial(); }
+    // How many pings the held view is behind the newest (0 when live).
+    std::uint64_t PingsBehind() const { return history_.EndSerial() - ShownEndSerial(); }
+    // The history serial of the ping shown at column x, if there is one.
+    bool SerialAtColumn(int x, std::uint64_t& serial) const;
 
     void SetAnnotationMethod(AnnotationMethod method) { annotationMethod_ = method; }
     AnnotationMethod GetAnnotationMethod() const { return annotationMethod_; }
@@ -87,6 +121,10 @@ signals:
     void DisplayMenuAboutToShow(QMenu* menu);
     // Left click, or a move with only the left button held, at this point.
     void MouseDepthAt(QPoint position);
+    // The pointer moved over the window (for the read-out under the cursor).
+    void PointerAt(QPoint position);
+    // The view was held, scrolled or returned to live.
+    void HeldChanged(bool held);
 
 protected:
     ColumnRenderer& Renderer() { return raster_.Renderer(); }
@@ -95,6 +133,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class Showing { kBackground, kRaster, kWiggle };
@@ -111,7 +151,12 @@ private:
     // (1 where text is), at most maxHeight pixels long.
     std::vector<std::uint8_t> TextMask(std::string_view text, bool bold, int maxHeight, int& width,
                                        int& height) const;
-    void AnnotateOverlay(std::string_view text);
+    // Overlay text whose right end is `fromRight` columns left of the
+    // newest column's (0 for a new annotation).
+    void AnnotateOverlay(std::string_view text, int fromRight = 0);
+    // Draws the picture again from the history: the pings that end at
+    // ShownEndSerial(), at the depth window, with their annotations.
+    void Redraw();
     void AnnotateStrip(std::string_view text);
     // Brings the colour mirror of the raster up to date: only the columns
     // added since the last paint, or all of it after a palette change, a
@@ -120,6 +165,11 @@ private:
     void InvalidateColourImage() { colourValid_ = false; }
 
     EchogramRaster raster_;
+    PingHistory history_;
+    DepthWindow window_;
+    PingMeta lastMeta_;
+    bool held_ = false;
+    std::uint64_t heldEnd_ = 0;
     // The raster in screen colours, in the raster's own ring layout. Painting
     // copies it; turning palette indices into colours for the whole window
     // on every paint cost more than everything else the program does.

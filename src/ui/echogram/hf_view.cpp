@@ -1,10 +1,17 @@
 #include "ui/echogram/hf_view.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <algorithm>
 
+#include "core/display/echogram_picture.h"
+#include "core/display/look_back.h"
 #include "core/display/scale_model.h"
 #include "core/display/zoom_rules.h"
+#include "core/nav/position_format.h"
 #include "ui/echogram/echogram_wnd.h"
 #include "ui/echogram/mouse_depth_window.h"
 #include "ui/echogram/scale_wnd.h"
@@ -35,6 +42,9 @@ CHFView::CHFView(const EchogramPaneModel& model, QWidget* parent) : QWidget(pare
         connect(e, &CEchogramWnd::DisplayCommand, this, &CHFView::DisplayCommand);
         connect(e, &CEchogramWnd::DisplayMenuAboutToShow, this, &CHFView::DisplayMenuAboutToShow);
     }
+    connect(main_, &CEchogramWnd::HeldChanged, this, &CHFView::ViewChanged);
+    connect(main_, &CEchogramWnd::PointerAt, this,
+            [this](QPoint position) { emit ReadOutChanged(ReadOutAt(position)); });
     mainScale_ = new ScaleWnd(this);
     zoomScale_ = new ScaleWnd(this);
     for (ScaleWnd* s : {mainScale_, zoomScale_}) {
@@ -119,6 +129,13 @@ void CHFView::SetRange(double range) {
         zoomScale_->SetStart(v.sensorZoomStart);
         zoom_->SetZoomBand(0, 100);
     }
+    FollowMainScale();
+}
+
+void CHFView::FollowMainScale() {
+    // Old pings are drawn at the scale now in force, so a bottom stays at
+    // its depth across a change of range.
+    main_->SetDepthWindow({mainScale_->Model().Start(), mainScale_->Model().Span()});
 }
 
 void CHFView::UpdateScaleUnits(double unitsScalar) {
@@ -131,6 +148,7 @@ void CHFView::UpdateScaleUnits(double unitsScalar) {
         s->SetPrecision(1);
         s->SetUnitsLabel(label);
     }
+    FollowMainScale();
 }
 
 void CHFView::ApplyConfiguration() {
@@ -148,11 +166,28 @@ void CHFView::SetTopHandleLocked(bool lock) {
     mainScale_->update();
 }
 
+PingMeta CHFView::MetaOfLatestPing(bool zoom) const {
+    const EchogramPaneValues v = model_.PaneValues();
+    PingMeta m;
+    m.timeMs = v.pingTimeMs;
+    // A full-range ping starts where the main scale starts; a zoomed one
+    // where the sensor says its window starts.
+    m.start = zoom && !v.GuiZoomOn() ? v.sensorZoomStart : mainScale_->Model().Start();
+    m.range = zoom && !v.GuiZoomOn() ? v.sensorZoomSpan : v.curRange;
+    m.depth = v.curDepth;
+    m.feet = v.sensorFeet;
+    m.hasPosition = v.hasPosition;
+    m.latitude = v.latitude;
+    m.longitude = v.longitude;
+    return m;
+}
+
 void CHFView::AddMainPing(std::span<const std::uint8_t> data) {
+    const PingMeta meta = MetaOfLatestPing(false);
     if (model_.PaneValues().wiggle) {
-        main_->AddWiggle(data);
+        main_->AddWiggle(data, meta);
     } else {
-        main_->AddPing(data);
+        main_->AddPing(data, meta);
     }
 }
 
@@ -179,7 +214,7 @@ void CHFView::AddZoomPing(std::span<const std::uint8_t> data) {
         lastZoomStart_ = start;
         lastZoomSpan_ = span;
     }
-    zoom_->AddPing(data);
+    zoom_->AddPing(data, MetaOfLatestPing(true));
 }
 
 void CHFView::Annotate(std::string_view text) {
@@ -216,6 +251,108 @@ void CHFView::OnScaleModifyZoom() {
 void CHFView::OnScaleFinalZoom() {
     const EchogramPaneValues v = model_.PaneValues();
     emit MarkerZoomDepthChanged(MarkerZoomDepthFromBand(mainScale_->GetBandBottomValue(), v.shift));
+}
+
+void CHFView::HoldView() {
+    main_->Hold();
+}
+
+void CHFView::ReturnToLive() {
+    main_->ReturnToLive();
+}
+
+bool CHFView::ViewHeld() const {
+    return main_->IsHeld();
+}
+
+QString CHFView::BadgeText() const {
+    const PingHistory& h = main_->History();
+    const std::uint64_t end = main_->ShownEndSerial();
+    const std::int64_t newest = h.Empty() ? 0 : h.Meta(h.EndSerial() - 1).timeMs;
+    const std::int64_t shown = end == 0 ? 0 : h.Meta(end - 1).timeMs;
+    return QString::fromStdString(
+        LookBackBadge(main_->IsHeld(), newest, shown, main_->PingsBehind()));
+}
+
+QString CHFView::ReadOutAt(QPoint position) const {
+    std::uint64_t serial = 0;
+    if (!main_->SerialAtColumn(position.x(), serial)) return {};
+    const PingMeta m = main_->History().Meta(serial);
+    const DepthWindow w = main_->GetDepthWindow();
+    const double start = w.Whole() ? m.start : w.start;
+    const double span = w.Whole() ? m.range : w.span;
+    const double depth = DepthAtRow(position.y(), main_->height(), start, span);
+    QString text = QStringLiteral("%1  %2 %3")
+                       .arg(QString::fromStdString(PingClockText(m.timeMs)))
+                       .arg(depth, 0, 'f', 1)
+                       .arg(m.feet ? QStringLiteral("ft") : QStringLiteral("m"));
+    if (m.hasPosition) {
+        text += QStringLiteral("  %1 %2").arg(
+            QString::fromStdString(FormatLatitude(m.latitude * kDegreesToRadians, 1, 4)),
+            QString::fromStdString(FormatLongitude(m.longitude * kDegreesToRadians, 1, 4)));
+    }
+    return text;
+}
+
+bool CHFView::SaveImage(const QString& path, const QString& title, QString& error) const {
+    const EchogramRaster& raster = main_->Raster();
+    if (raster.IsEmpty()) {
+        error = QStringLiteral("There is no echogram to save.");
+        return false;
+    }
+    const int w = raster.Width();
+    const int h = raster.Height();
+    PictureAxes axes;
+    axes.title = title.toStdString();
+    axes.depthStart = mainScale_->Model().Start();
+    axes.depthSpan = mainScale_->Model().Span();
+    axes.unitsLabel = mainScale_->Model().UnitsLabel();
+    axes.valueMultiplier = mainScale_->Model().ValueMultiplier();
+    axes.columnTimesMs.resize(static_cast<std::size_t>(w), 0);
+    for (int x = 0; x < w; ++x) {
+        std::uint64_t serial = 0;
+        if (main_->SerialAtColumn(x, serial)) {
+            axes.columnTimesMs[static_cast<std::size_t>(x)] = main_->History().Meta(serial).timeMs;
+        }
+    }
+    const std::vector<std::uint8_t> echo = raster.ExportRowMajor();
+    QByteArray bytes;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        // The echogram alone as a PNG, in the echogram's own colours.
+        QImage image(echo.data(), w, h, w, QImage::Format_Indexed8);
+        const auto argb = ArgbColourTable(main_->Palette());
+        image.setColorTable(QList<QRgb>(argb.begin(), argb.end()));
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        image.save(&png, "PNG");
+        const QByteArray& p = png.data();
+        const std::string svg =
+            EchogramPictureSvg(w, h, main_->Palette(), axes,
+                               std::span(reinterpret_cast<const std::uint8_t*>(p.constData()),
+                                         static_cast<std::size_t>(p.size())));
+        bytes = QByteArray::fromStdString(svg);
+    } else {
+        const IndexedPicture picture = ComposeEchogramPicture(echo, w, h, main_->Palette(), axes);
+        QImage image(picture.pixels.data(), picture.width, picture.height, picture.width,
+                     QImage::Format_Indexed8);
+        QList<QRgb> colours;
+        for (const Rgb& c : picture.palette) colours << PackArgb(c);
+        image.setColorTable(colours);
+        QBuffer png(&bytes);
+        png.open(QIODevice::WriteOnly);
+        if (!image.save(&png, "PNG")) {
+            error = QStringLiteral("The picture could not be made.");
+            return false;
+        }
+    }
+    // Written whole or not at all: a half-written picture never replaces a
+    // good one of the same name.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("Unable to write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 void CHFView::ShowMouseDepth(QPoint position, QPoint globalPosition) {

@@ -15,6 +15,7 @@
 
 #include "core/display/palette.h"
 #include "core/display/pane_layout.h"
+#include "core/display/ping_history.h"
 #include "core/session/dispatch_sinks.h"
 #include "ui/echogram/echogram_pane_model.h"
 #include "ui/echogram/mouse_depth_window.h"
@@ -64,6 +65,22 @@ public:
     void ApplyConfiguration() override;
     void RelayoutZoom() override { ApplyZoomMode(); }
 
+    // --- looking back -------------------------------------------------------
+    // Holds the main echogram where it is while pings go on arriving, or
+    // returns it to the newest pings.
+    void HoldView();
+    void ReturnToLive();
+    bool ViewHeld() const;
+    // "Live" or "Held — n min behind".
+    QString BadgeText() const;
+    // Time, depth and (once known) position of the ping under a point of the
+    // main echogram; empty where no ping is shown.
+    QString ReadOutAt(QPoint position) const;
+
+    // Writes the main echogram as it is shown (live or held) with its axes,
+    // as PNG or, for a path ending in ".svg", SVG. False with the reason.
+    bool SaveImage(const QString& path, const QString& title, QString& error) const;
+
     bool ZoomShown() const { return zoomShown_; }
     const PaneLayout& CurrentLayout() const { return layout_; }
     CEchogramWnd* MainEchogram() const { return main_; }
@@ -83,6 +100,10 @@ signals:
     void DisplayCommand(int commandId);
     // The display menu is about to show: set the states of its entries.
     void DisplayMenuAboutToShow(QMenu* menu);
+    // The main echogram was held, scrolled or returned to live.
+    void ViewChanged();
+    // The read-out under the pointer changed (empty: nothing under it).
+    void ReadOutChanged(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +113,9 @@ private:
     void OnScaleFinalZoom();
     void ShowMouseDepth(QPoint position, QPoint globalPosition);
     void SetMainBand(bool enable, int topPx, int bottomPx);
+    // What the model says of the ping being added, for the history.
+    PingMeta MetaOfLatestPing(bool zoom) const;
+    void FollowMainScale();
 
     const EchogramPaneModel& model_;
     CZoomEchogramWnd* zoom_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/echogram/session_pane_model.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <cstdlib>
 
 #include "core/session/kavrel_session.h"
@@ -32,6 +34,21 @@ EchogramPaneValues SessionPaneModel::PaneValues() const {
     v.bottomLock = settings.sonarIo.lockZoomToBottomTracker;
     v.unitsScalar = settings.sonarConfiguration.unitsScalar;
     v.wiggle = settings.configuration.displayMode == 1;
+    if (v.playback) {
+        // A replayed ping is as old as the position record before it.
+        if (s.nav.hasNavTime) {
+            const WallTime& t = s.nav.navTime;
+            const QDateTime when(QDate(t.year, t.month, t.day),
+                                 QTime(t.hour, t.minute, t.second, t.millisecond),
+                                 QTimeZone::utc());
+            v.pingTimeMs = when.isValid() ? when.toMSecsSinceEpoch() : 0;
+        }
+    } else {
+        v.pingTimeMs = QDateTime::currentMSecsSinceEpoch();
+    }
+    v.hasPosition = s.nav.hasFix;
+    v.latitude = s.nav.latitude;
+    v.longitude = s.nav.longitude;
     return v;
 }
 

@@ -26,6 +26,12 @@ inline constexpr char kStopPlaybackMenuText[] = "St&op Playback...";
 inline constexpr char kNoRecentFilesText[] = "No Recently Opened Files";
 inline constexpr char kAnnotateToolText[] = "Add text annotation";
 inline constexpr char kAnnotateToolTip[] = "Annotate";
+inline constexpr char kQuitWhileRecordingText[] =
+    "Recording is in progress.\nStop recording and quit?";
+inline constexpr char kOpenWhilePingingText[] =
+    "The sensor is pinging.\nStop pinging and replay the file?";
+inline constexpr char kPlaybackFinishedText[] =
+    "Playback has reached the end of the file.\nResume pinging?";
 
 using M = MainCommand;
 inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
@@ -76,6 +82,11 @@ inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
     {M::kViewManual, "View &Manual", "Opens the Kavrel operator's manual", "Manual",
      "help-contents", "F1"},
     {M::kExit, "E&xit", "Quit the application", "Exit", "application-exit", "Ctrl+Q"},
+    {M::kSaveImage, "Save &Image...", "Save the echogram as a picture with depth and time axes",
+     "Save Image", "document-save-as", "Ctrl+Shift+S"},
+    {M::kHoldView, "&Hold View", "Hold the echogram to look back while pinging goes on",
+     "Hold View", "media-playback-pause", "Ctrl+H"},
+    {M::kReturnToLive, "Return to &Live", "Show the newest pings again", "Live", "go-last", "End"},
 }};
 
 constexpr const CommandText& TextOf(MainCommand command) {

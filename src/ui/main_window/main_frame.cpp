@@ -17,6 +17,7 @@
 #include "core/session/kavrel_session.h"
 #include "core/settings/settings.h"
 #include "ui/dialogs/sensor_status_dialog.h"
+#include "ui/echogram/hf_view.h"
 #include "ui/main_window/command_icons.h"
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/frame_services.h"
@@ -46,6 +47,7 @@ bool Checkable(MainCommand c) {
         case MainCommand::kZoomBottomLock:
         case MainCommand::kZoomMarker:
         case MainCommand::kBottomLock:
+        case MainCommand::kHoldView:
             return true;
         default:
             return false;
@@ -76,6 +78,7 @@ CMainFrame::CMainFrame(FrameServices& app, QWidget* parent) : QMainWindow(parent
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    CreateReplayControls();
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("paneSplitter"));
@@ -99,6 +102,7 @@ CMainFrame::CMainFrame(FrameServices& app, QWidget* parent) : QMainWindow(parent
     connect(&app_, &FrameServices::PlaybackEnded, this, [this] {
         UpdateCommandStates();
         emit zoomModeApplied();
+        OnPlaybackEnded();
     });
 
     fastTimer_.setInterval(kFastTimerMs);
@@ -359,6 +363,7 @@ CommandContext CMainFrame::Context() const {
     c.bottomLockOn = app_.settings().sonarIo.lockZoomToBottomTracker;
     c.printingEnabled = s.flags.thermalPrintingEnabled;
     c.displayMode = app_.settings().configuration.displayMode;
+    c.viewHeld = hfView_ != nullptr && hfView_->ViewHeld();
     return c;
 }
 
@@ -448,6 +453,12 @@ void CMainFrame::SaveWindowPlacement() const {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Quitting would end the recording: the operator says so first.
+    if (started_ && !closeWithoutAsking_ && app_.session().IsRecording() &&
+        !AskYesNo(QString::fromLatin1(kQuitWhileRecordingText))) {
+        event->ignore();
+        return;
+    }
     if (started_) SaveWindowPlacement();
     if (statusDialog_) statusDialog_->close();
     event->accept();

@@ -30,6 +30,7 @@ class FrameServices;
 class SensorStatusDialog;
 class CLeftView;
 class CHFView;
+class PlaybackBar;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -74,6 +75,15 @@ public:
     // goes to the top of the recent-file list.
     bool OpenDocumentFile(const QString& path);
 
+    // Closes the window without asking anything (a shutdown signal, the end
+    // of a timed run): a recording is stopped and kept as it is.
+    void CloseWithoutAsking();
+    PlaybackBar* GetPlaybackBar() const { return playbackBar_; }
+    // "Live" / "Held — n min behind", and the read-out under the pointer.
+    QLabel* ViewBadge() const { return viewBadge_; }
+    QLabel* ReadOut() const { return readOut_; }
+    CHFView* EchogramPane() const { return hfView_; }
+
 public slots:
     void OnToggleRecording();
     void OnOpenOrStopPlayback();
@@ -104,6 +114,9 @@ public slots:
     void OnSensorStatus();
     void OnAbout();
     void OnViewManual();
+    void OnSaveImage();
+    void OnHoldView();
+    void OnReturnToLive();
 
 signals:
     // For the echogram pane: draw in this style (0 raster, 1 wiggle) from a
@@ -128,6 +141,10 @@ protected:
     virtual QString ChooseFileToOpen(const QString& startFolder);
     // Runs a modal dialog; true on OK. Tests replace it to fill the dialog.
     virtual bool RunDialog(QDialog& dialog);
+    // A question the operator answers Yes or No; tests replace it.
+    virtual bool AskYesNo(const QString& text);
+    // Where to save the echogram's picture (".png" or ".svg"), or empty.
+    virtual QString ChooseImageFile(const QString& suggested);
 
     void closeEvent(QCloseEvent* event) override;
 
@@ -149,6 +166,10 @@ private:
     // The echograms' display menu follows the same rules as the window's
     // commands.
     void UpdateDisplayMenu(QMenu* menu);
+    // The replay bar, the look-back commands and badge (main_frame_replay).
+    void CreateReplayControls();
+    void UpdateReplayControls();
+    void OnPlaybackEnded();
 
     FrameServices& app_;
     bool started_ = false;
@@ -173,6 +194,10 @@ private:
     // The thermal recorder opened at start-up; without it printing cannot be
     // switched on during this run.
     bool printerOpened_ = false;
+    PlaybackBar* playbackBar_ = nullptr;
+    QLabel* viewBadge_ = nullptr;
+    QLabel* readOut_ = nullptr;
+    bool closeWithoutAsking_ = false;
 };
 
 }  // namespace kavrel

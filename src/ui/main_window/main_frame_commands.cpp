@@ -26,6 +26,7 @@
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/dialogs/serial_port_box.h"
 #include "ui/dialogs/sonar_setup_dialog.h"
+#include "ui/main_window/command_table.h"
 #include "ui/main_window/frame_services.h"
 #include "ui/main_window/main_frame.h"
 
@@ -86,6 +87,11 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     if (s.IsRecording()) {
         ShowMessage(QString::fromUtf8(kStopRecordingFirstText.data(),
                                       static_cast<qsizetype>(kStopRecordingFirstText.size())));
+        return false;
+    }
+    // Replaying stops the sensor: the operator says so first.
+    if (s.sensor.sensorState == kSensorPinging && !s.PlaybackActive() &&
+        !AskYesNo(QString::fromLatin1(kOpenWhilePingingText))) {
         return false;
     }
     s.sensor.pingCount = 0;

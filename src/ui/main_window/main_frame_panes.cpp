@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <optional>
@@ -101,6 +102,9 @@ void CMainFrame::CreatePanes() {
     // depth scale, which the sensor needs only in marker zoom.
     connect(hfView_, &CHFView::DisplayCommand, this, &CMainFrame::OnPaneDisplayCommand);
     connect(hfView_, &CHFView::DisplayMenuAboutToShow, this, &CMainFrame::UpdateDisplayMenu);
+    connect(hfView_, &CHFView::ViewChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(hfView_, &CHFView::ViewChanged, this, &CMainFrame::UpdateReplayControls);
+    connect(hfView_, &CHFView::ReadOutChanged, readOut_, &QLabel::setText);
     connect(hfView_, &CHFView::MarkerZoomDepthChanged, this, [this](int depth) {
         KavrelSession& session = app_.session();
         if (session.params.zoomMode != kZoomModeMarker ||

@@ -121,5 +121,42 @@ TEST_F(PlaybackReaderTest, LargeFileStreamsThroughTheFixedBuffer) {
     EXPECT_EQ(lastSeen, "$PTLX,152,01/01/05,00:00:00,19999,*00\r\n");
 }
 
+TEST_F(PlaybackReaderTest, SeekGoesOnFromTheNextWholeSentenceAndReportsProgress) {
+    const std::string a = "$PTLX,101,A,HW1,FW2,*00\r\n";
+    const std::string b = "$PTLX,102,B,HW1,FW2,*00\r\n";
+    const std::string c = "$PTLX,103,C,HW1,FW2,*00\r\n";
+    Write(a + b + c);
+    PlaybackReader r;
+    ASSERT_TRUE(r.Open(path));
+    EXPECT_EQ(r.FileSize(), a.size() * 3);
+    std::string s;
+    struct Case {
+        std::uint64_t offset;
+        std::string first;  // the sentence that plays next
+    };
+    const Case cases[] = {
+        {0, a},                 // the start of a sentence is that sentence
+        {1, b},                 // inside a: a is cut, b is next
+        {a.size() - 1, b},      // on a's LF
+        {a.size(), b},          // exactly at b's '$'
+        {a.size() + 3, c},      // inside b's "$PTLX"
+        {2 * a.size() + 9, ""}  // inside c, the last: nothing left
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(r.Seek(k.offset)) << k.offset;
+        EXPECT_EQ(r.Position(), k.offset);
+        const auto step = r.Next(s, false);
+        if (k.first.empty()) {
+            EXPECT_EQ(step, PlaybackReader::Step::kEnd) << k.offset;
+            continue;
+        }
+        ASSERT_EQ(step, PlaybackReader::Step::kSentence) << k.offset;
+        EXPECT_EQ(s, k.first) << k.offset;
+        // Progress is the byte just past the sentence handed out.
+        EXPECT_EQ(r.Position(), (k.first == a ? 1 : k.first == b ? 2 : 3) * a.size());
+    }
+    EXPECT_FALSE(r.Seek(r.FileSize() + 1));
+}
+
 }  // namespace
 }  // namespace kavrel

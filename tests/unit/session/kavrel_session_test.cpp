@@ -189,6 +189,67 @@ TEST_F(SessionTest, PlaybackReplaysThroughTheDispatcherAndRestoresLiveValues) {
     EXPECT_EQ(session.params.depthRange, 50);
 }
 
+// Ten pings with their position records 100 ms apart: x1 spreads them over
+// 900 ms of the clock, x2 over 450, x10 over 90; fastest and the steady pace
+// do not look at the record times.
+TEST_F(SessionTest, ReplayFollowsTheRecordTimesAtTheChosenSpeed) {
+    const auto path = dir.path() / "timed.znt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 10; ++i) {
+            char record[96];
+            std::snprintf(record, sizeof record,
+                          "$PTLX,151,10/12/04,10:30:%02d.%02d, 41.5,-71.25,1.0,2.0,", 5 + i / 10,
+                          (i % 10) * 10);
+            out << Ping() << CompleteSentence(record);
+        }
+    }
+    struct Case {
+        PlaybackSpeed speed;
+        std::int64_t expectedMs;
+    };
+    for (const Case c : {Case{PlaybackSpeed::kRealTime1, 900}, Case{PlaybackSpeed::kRealTime2, 450},
+                         Case{PlaybackSpeed::kRealTime10, 90}, Case{PlaybackSpeed::kFastest, 0},
+                         Case{PlaybackSpeed::kSentencePaced, 20 * kNormalPlaybackIntervalMs}}) {
+        std::string error;
+        ASSERT_TRUE(session.OpenPlayback(path.string(), error)) << error;
+        session.SetPlaybackSpeed(c.speed);
+        const std::int64_t start = clock.tick;
+        int ticks = 0;
+        for (int next = 0; (next = session.PlaybackTick()) >= 0 && ticks < 1000; ++ticks) {
+            clock.tick += next;  // the timer fires when asked
+        }
+        EXPECT_TRUE(session.PlaybackReachedEnd());
+        EXPECT_EQ(session.SentencesPlayed(), 20u);
+        EXPECT_EQ(clock.tick - start, c.expectedMs) << "speed " << SpeedFactor(c.speed);
+    }
+    session.SetPlaybackSpeed(PlaybackSpeed::kSentencePaced);
+}
+
+TEST_F(SessionTest, SeekRecordTimeAndProgressOfAReplay) {
+    const auto path = dir.path() / "seek.znt";
+    const std::string record =
+        CompleteSentence("$PTLX,151,10/12/04,10:30:05.98, 41.5,-71.25,1.0,2.0,");
+    std::ofstream(path, std::ios::binary) << Ping() << record << Ping() << record;
+    std::string error;
+    ASSERT_TRUE(session.OpenPlayback(path.string(), error)) << error;
+    EXPECT_FALSE(session.PlaybackRecordTimeMs());
+    const std::uint64_t size = session.PlaybackFileSize();
+    EXPECT_EQ(size, 2 * (Ping().size() + record.size()));
+    // Into the middle of the first ping: the next whole sentence is the record.
+    ASSERT_TRUE(session.SeekPlayback(Ping().size() / 2));
+    EXPECT_GE(session.PlaybackTick(), 0);
+    EXPECT_EQ(session.SentencesPlayed(), 1u);
+    EXPECT_EQ(session.sensor.count111, 0);
+    EXPECT_EQ(session.PlaybackPosition(), Ping().size() + record.size());
+    ASSERT_TRUE(session.PlaybackRecordTimeMs());
+    EXPECT_EQ(*session.PlaybackRecordTimeMs() % 60000, 5980);
+    EXPECT_FALSE(session.SeekPlayback(size + 1));
+    session.StopPlayback();
+    EXPECT_FALSE(session.PlaybackReachedEnd());  // stopped, not at the end
+    EXPECT_FALSE(session.SeekPlayback(0));
+}
+
 // A lost sensor link says so instead of leaving the last state ("Pinging")
 // on show; during a replay the live state kept for after it is the one told.
 TEST_F(SessionTest, ALostSensorLinkShowsAnUnknownSensor) {
