@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <filesystem>
 
 #include "core/settings/data_logging_path.h"
@@ -53,12 +54,17 @@ void CKavrelApp::Start() {
                  : std::make_unique<QtSettingsStore>(QString::fromStdString(options_.settingsFile));
     DataLoggingEnvironment env;
     env.programFolder = QCoreApplication::applicationDirPath().toStdString();
-    env.homeFolder = QDir::homePath().toStdString();
+    // Record files are the user's documents: an installed program's own
+    // folder is never writable, so they go to "Kavrel" in the documents
+    // folder (the home folder where the system names none).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    env.homeFolder = (documents.isEmpty() ? QDir::homePath() : documents).toStdString();
     settings_ = LoadSettings(*store_, env);
     if (const QString aside = store_->SetAsideFile(); !aside.isEmpty()) {
         const QString message =
-            QStringLiteral("The settings file %1 could not be read; it was kept as %2 and the "
-                           "defaults are used")
+            QStringLiteral(
+                "The settings file %1 could not be read; it was kept as %2 and the "
+                "defaults are used")
                 .arg(store_->FileName(), aside);
         log_.Write(message.toStdString());
         QMetaObject::invokeMethod(

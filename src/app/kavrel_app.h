@@ -82,7 +82,7 @@ public:
     // The device the sensor port opens on: "--sonar-port", else the
     // configured port, whether or not its link is enabled. Empty when none
     // is configured. Valid from SensorPortOpening on.
-    QString SensorDeviceName() const;
+    QString SensorDeviceName() const override;
 
     // " Acquisition", " Playback: FILE" or " Recording: FILE" after the title.
     QString WindowTitle() const override;

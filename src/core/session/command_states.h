@@ -5,6 +5,7 @@
 // menu, the toolbar and the accelerators always agree.
 
 #include <array>
+#include <string_view>
 
 #include "core/session/operating_state.h"
 
@@ -42,6 +43,11 @@ enum class MainCommand : int {
     kAbout,
     kViewManual,
     kExit,
+    // Step the control panel's lists from the keyboard or a menu.
+    kGainUp,
+    kGainDown,
+    kRangeUp,
+    kRangeDown,
     kCount
 };
 
@@ -83,6 +89,11 @@ struct CommandState {
 };
 
 CommandState StateOf(MainCommand command, const CommandContext& context);
+
+// Why a command is disabled in this context, for its tooltip: a disabled
+// item that does not say why leaves the operator guessing. Empty when the
+// command is enabled.
+std::string_view DisabledReason(MainCommand command, const CommandContext& context);
 
 using CommandStates = std::array<CommandState, kMainCommandCount>;
 CommandStates AllCommandStates(const CommandContext& context);

@@ -153,7 +153,7 @@ struct Settings {
 // What the data logging folder is resolved against at load.
 struct DataLoggingEnvironment {
     std::string programFolder;                           // folder of the program's executable
-    std::string homeFolder;                              // the user's home folder
+    std::string homeFolder;                              // the user's documents folder (else home)
     std::function<bool(const std::string&)> isWritable;  // TestFolderWritable when empty
 };
 

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/colour_picker/custom_colour_dialog.h"
 #include "ui/colour_picker/rgb_conversion.h"
@@ -313,6 +314,28 @@ void CLeftView::UpdatePositionDisplay() {
 void CLeftView::SetDepthText(std::string_view text) {
     panel_.SetDepthText(text);
     Render();
+}
+
+namespace {
+
+void StepList(QComboBox* list, int step) {
+    if (!list->isEnabled() || list->count() == 0) return;
+    const int current = list->currentIndex();
+    // A range the list does not hold selects nothing: the first step lands
+    // on the list's end in the step's direction.
+    const int next = current < 0 ? (step > 0 ? 0 : list->count() - 1)
+                                 : std::clamp(current + step, 0, list->count() - 1);
+    list->setCurrentIndex(next);
+}
+
+}  // namespace
+
+void CLeftView::StepGain(int step) {
+    StepList(dcGainList_, step);
+}
+
+void CLeftView::StepRange(int step) {
+    StepList(rangeList_, step);
 }
 
 void CLeftView::OnTimer() {

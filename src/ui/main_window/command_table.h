@@ -26,6 +26,7 @@ inline constexpr char kStopPlaybackMenuText[] = "St&op Playback...";
 inline constexpr char kNoRecentFilesText[] = "No Recently Opened Files";
 inline constexpr char kAnnotateToolText[] = "Add text annotation";
 inline constexpr char kAnnotateToolTip[] = "Annotate";
+inline constexpr char kSonarMenuText[] = "&Sonar";
 
 using M = MainCommand;
 inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
@@ -76,6 +77,13 @@ inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
     {M::kViewManual, "View &Manual", "Opens the Kavrel operator's manual", "Manual",
      "help-contents", "F1"},
     {M::kExit, "E&xit", "Quit the application", "Exit", "application-exit", "Ctrl+Q"},
+    {M::kGainUp, "&Increase Gain", "Step the DC gain up one item", "Increase Gain", "", "Ctrl+Up"},
+    {M::kGainDown, "&Decrease Gain", "Step the DC gain down one item", "Decrease Gain", "",
+     "Ctrl+Down"},
+    {M::kRangeUp, "Increase R&ange", "Step the depth range up one item", "Increase Range", "",
+     "Ctrl+PgDown"},
+    {M::kRangeDown, "Decrease Ra&nge", "Step the depth range down one item", "Decrease Range", "",
+     "Ctrl+PgUp"},
 }};
 
 constexpr const CommandText& TextOf(MainCommand command) {

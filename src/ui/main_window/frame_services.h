@@ -57,6 +57,9 @@ public:
     // The sonar port of this run was given from outside (the command line or
     // the simulator): a changed port setting waits for the next run.
     virtual bool SensorPortFixedForRun() const = 0;
+    // The device the sensor port of this run uses (the one given from
+    // outside when there is one, else the one the settings name).
+    virtual QString SensorDeviceName() const = 0;
 
 signals:
     // A failure the operator must know about.

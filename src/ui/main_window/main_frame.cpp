@@ -16,6 +16,7 @@
 
 #include "core/session/kavrel_session.h"
 #include "core/settings/settings.h"
+#include "ui/control_panel/left_view.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/main_window/command_icons.h"
 #include "ui/main_window/command_table.h"
@@ -31,6 +32,9 @@ const QString kSplitterKey = QStringLiteral("Window/Left Pane Width");
 const QString kStatusBarKey = QStringLiteral("Window/Status Bar");
 
 constexpr int kNoticeMs = 10000;
+
+// The tooltip an action shows while it is enabled; a disabled one shows why.
+constexpr char kBaseToolTipProperty[] = "kavrelBaseToolTip";
 
 bool Checkable(MainCommand c) {
     switch (c) {
@@ -147,6 +151,7 @@ QAction* CMainFrame::MakeAction(MainCommand command) {
     if (!icon.isNull()) a->setIcon(icon);
     a->setIconVisibleInMenu(false);
     a->setCheckable(Checkable(command));
+    a->setProperty(kBaseToolTipProperty, a->toolTip());
     actions_[static_cast<std::size_t>(command)].append(a);
     return a;
 }
@@ -157,6 +162,7 @@ void CMainFrame::CreateActions() {
     QAction* annotateTool = MakeAction(MainCommand::kAnnotate);
     annotateTool->setStatusTip(QString::fromLatin1(kAnnotateToolText));
     annotateTool->setToolTip(QString::fromLatin1(kAnnotateToolTip));
+    annotateTool->setProperty(kBaseToolTipProperty, annotateTool->toolTip());
 
     auto on = [this](MainCommand c, auto slot) {
         for (QAction* a : Actions(c)) connect(a, &QAction::triggered, this, slot);
@@ -186,6 +192,20 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kAbout, &CMainFrame::OnAbout);
     on(MainCommand::kViewManual, &CMainFrame::OnViewManual);
     connect(Action(MainCommand::kExit), &QAction::triggered, this, &QWidget::close);
+    const std::pair<MainCommand, int> gainSteps[] = {{MainCommand::kGainUp, 1},
+                                                     {MainCommand::kGainDown, -1}};
+    for (const auto& [command, step] : gainSteps) {
+        connect(Action(command), &QAction::triggered, this, [this, s = step] {
+            if (leftView_ != nullptr) leftView_->StepGain(s);
+        });
+    }
+    const std::pair<MainCommand, int> rangeSteps[] = {{MainCommand::kRangeUp, 1},
+                                                      {MainCommand::kRangeDown, -1}};
+    for (const auto& [command, step] : rangeSteps) {
+        connect(Action(command), &QAction::triggered, this, [this, s = step] {
+            if (leftView_ != nullptr) leftView_->StepRange(s);
+        });
+    }
     connect(Action(MainCommand::kRasterView), &QAction::triggered, this,
             [this] { OnDisplayMode(kDisplayModeRaster); });
     connect(Action(MainCommand::kWiggleTrace), &QAction::triggered, this,
@@ -199,9 +219,10 @@ void CMainFrame::CreateActions() {
         connect(Action(command), &QAction::triggered, this, [this, m = mode] { OnZoomMode(m); });
     }
 
-    // Keys without a menu item work anywhere in the window.
-    for (MainCommand c :
-         {MainCommand::kAdvancedSetup, MainCommand::kClutterSettings, MainCommand::kSensorStatus}) {
+    // The keys work anywhere in the window, the menu hidden or not.
+    for (MainCommand c : {MainCommand::kAdvancedSetup, MainCommand::kClutterSettings,
+                          MainCommand::kSensorStatus, MainCommand::kGainUp, MainCommand::kGainDown,
+                          MainCommand::kRangeUp, MainCommand::kRangeDown}) {
         addAction(Action(c));
     }
     auto* nextPane = new QAction(this);
@@ -223,6 +244,11 @@ void CMainFrame::CreateMenus() {
                           MainCommand::kConfigureEventing, MainCommand::kConfigurePrinter,
                           MainCommand::kUserPreferences}) {
         fileMenu_->addAction(Action(c));
+        // The printing toggle next to the printer's setup, not only on the
+        // toolbar.
+        if (c == MainCommand::kConfigurePrinter) {
+            fileMenu_->addAction(Action(MainCommand::kTogglePrinting));
+        }
     }
     fileMenu_->addSeparator();
     recentSeparator_ = fileMenu_->addSeparator();
@@ -253,9 +279,36 @@ void CMainFrame::CreateMenus() {
     view->addSeparator();
     view->addAction(Action(MainCommand::kBottomLock));
 
+    // The playback buttons, for a hidden toolbar.
+    QMenu* playback = menuBar()->addMenu(QStringLiteral("&Playback"));
+    playback->setObjectName(QStringLiteral("playbackMenu"));
+    for (MainCommand c : {MainCommand::kPlay, MainCommand::kPause, MainCommand::kStopPlayback,
+                          MainCommand::kFastForward, MainCommand::kTogglePlaybackZoom}) {
+        playback->addAction(Action(c));
+    }
+
+    // The sensor's commands, so that each can be found without its key or
+    // the toolbar.
+    QMenu* sonar = menuBar()->addMenu(QString::fromLatin1(kSonarMenuText));
+    sonar->setObjectName(QStringLiteral("sonarMenu"));
+    sonar->addAction(Action(MainCommand::kStartPinging));
+    sonar->addAction(Action(MainCommand::kStopPinging));
+    sonar->addSeparator();
+    for (MainCommand c : {MainCommand::kGainUp, MainCommand::kGainDown, MainCommand::kRangeUp,
+                          MainCommand::kRangeDown}) {
+        sonar->addAction(Action(c));
+    }
+    sonar->addSeparator();
+    for (MainCommand c :
+         {MainCommand::kAdvancedSetup, MainCommand::kClutterSettings, MainCommand::kSensorStatus}) {
+        sonar->addAction(Action(c));
+    }
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(Action(MainCommand::kAbout));
     help->addAction(Action(MainCommand::kViewManual));
+    // A disabled item's tooltip says why it is disabled.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -264,6 +317,7 @@ void CMainFrame::CreateToolBar() {
     toolBar_->setIconSize(QSize(24, 24));
     toolBar_->setMovable(true);
     toolBar_->addAction(Action(MainCommand::kOpenOrStopPlayback));
+    toolBar_->addAction(Action(MainCommand::kToggleRecording));
     toolBar_->addSeparator();
     toolBar_->addAction(Actions(MainCommand::kAnnotate).last());
     for (MainCommand c : {MainCommand::kEventMark, MainCommand::kTogglePlaybackZoom,
@@ -348,12 +402,17 @@ CommandContext CMainFrame::Context() const {
 }
 
 void CMainFrame::UpdateCommandStates() {
-    const CommandStates states = AllCommandStates(Context());
+    const CommandContext context = Context();
+    const CommandStates states = AllCommandStates(context);
     for (int i = 0; i < kMainCommandCount; ++i) {
         const CommandState& st = states[static_cast<std::size_t>(i)];
+        const std::string_view why = DisabledReason(static_cast<MainCommand>(i), context);
         for (QAction* a : actions_[static_cast<std::size_t>(i)]) {
             a->setEnabled(st.enabled);
             if (a->isCheckable()) a->setChecked(st.checked);
+            a->setToolTip(
+                why.empty() ? a->property(kBaseToolTipProperty).toString()
+                            : QString::fromLatin1(why.data(), static_cast<qsizetype>(why.size())));
         }
     }
     if (!started_) return;

@@ -191,7 +191,9 @@ void CMainFrame::OnSonarSetup() {
     Settings& st = app_.settings();
     // Ports that the GPS or the event link hold are not offered.
     const QStringList ports = SerialPortBox::SystemPorts(Taken(st, false, true, true));
-    const QString current = SonarDevice(st);
+    // The device in use now, which the command line or the simulator may
+    // have given instead of the stored one.
+    const QString current = app_.SensorDeviceName();
     SonarSetupDialog dialog(st.sonarIo.enableSerialIo, current, ports, this);
     if (!RunDialog(dialog)) return;
     const bool enable = dialog.SerialIoEnabled();
