@@ -62,9 +62,8 @@ void CKavrelApp::Start() {
     settings_ = LoadSettings(*store_, env);
     if (const QString aside = store_->SetAsideFile(); !aside.isEmpty()) {
         const QString message =
-            QStringLiteral(
-                "The settings file %1 could not be read; it was kept as %2 and the "
-                "defaults are used")
+            QStringLiteral("The settings file %1 could not be read; it was kept as %2 and the "
+                           "defaults are used")
                 .arg(store_->FileName(), aside);
         log_.Write(message.toStdString());
         QMetaObject::invokeMethod(
