@@ -249,6 +249,17 @@ void ForEachKey(S& s, Visit&& visit) {
         visit(k, "EventMinutes", e.eventMinutes, IntRule{1});
         visit(k, "EventingModeIdx", e.eventingModeIdx, IntRule{0});
     }
+    {
+        constexpr std::string_view k = kWindowSection;
+        auto& w = s.window;
+        visit(k, "Theme (0=day,1=dusk,2=night)", w.theme, IntRule{0});
+        visit(k, "Link Silence Amber (s)", w.linkSilenceAmberS, IntRule{5});
+        visit(k, "Link Silence Red (s)", w.linkSilenceRedS, IntRule{15});
+        visit(k, "Bottom Lost Amber (s)", w.bottomLostAmberS, IntRule{5});
+        visit(k, "Bottom Lost Red (s)", w.bottomLostRedS, IntRule{15});
+        visit(k, "Recording Time Left Amber (min)", w.recordTimeLeftAmberMin, IntRule{60});
+        visit(k, "Recording Time Left Red (min)", w.recordTimeLeftRedMin, IntRule{15});
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ inline constexpr std::string_view kSonarConfigurationSection = "Sonar Configurat
 inline constexpr std::string_view kConfigurationSection = "Configuration";
 inline constexpr std::string_view kTrcSection = "TRC";
 inline constexpr std::string_view kEventingSection = "Eventing";
+inline constexpr std::string_view kWindowSection = "Window";
 
 // Port keys shared by the NMEA and the external event port.
 struct SerialIoSettings {
@@ -136,6 +137,19 @@ struct EventingSettings {
     friend bool operator==(const EventingSettings&, const EventingSettings&) = default;
 };
 
+// The main window: its theme and when the status strip turns amber and red.
+struct WindowSettings {
+    int theme{};              // 0 day, 1 dusk, 2 night
+    int linkSilenceAmberS{};  // no data from a pinging sensor for this long
+    int linkSilenceRedS{};
+    int bottomLostAmberS{};  // depth 0 while pinging for this long
+    int bottomLostRedS{};
+    int recordTimeLeftAmberMin{};  // disk full in less than this at the current rate
+    int recordTimeLeftRedMin{};
+
+    friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
+};
+
 struct Settings {
     Settings();  // every key at its default
 
@@ -146,6 +160,7 @@ struct Settings {
     ConfigurationSettings configuration;
     TrcSettings trc;
     EventingSettings eventing;
+    WindowSettings window;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

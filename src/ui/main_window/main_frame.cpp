@@ -16,11 +16,13 @@
 
 #include "core/session/kavrel_session.h"
 #include "core/settings/settings.h"
+#include "core/util/disk_space.h"
 #include "ui/control_panel/left_view.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/main_window/command_icons.h"
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/frame_services.h"
+#include "ui/status_strip/status_strip_bar.h"
 
 namespace kavrel {
 namespace {
@@ -112,6 +114,14 @@ CMainFrame::CMainFrame(FrameServices& app, QWidget* parent) : QMainWindow(parent
     // The slow tick also catches any state change that came without a signal
     // (a playback tick that paused, a flag set by a pane).
     connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
+    // The strip changes by the second; the bottom watch needs every tick to
+    // time a lost bottom.
+    connect(&fastTimer_, &QTimer::timeout, this, [this] {
+        if (!started_) return;
+        const KavrelSession& s = app_.session();
+        bottomWatch_.Update(app_.clock().TickMs(), Pinging(), s.sensor.depth);
+    });
+    connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdateStatusStrip);
 }
 
 CMainFrame::~CMainFrame() {
@@ -130,6 +140,7 @@ void CMainFrame::Start() {
         QString::fromUtf8(app_.session().SensorStateText().data(),
                           static_cast<qsizetype>(app_.session().SensorStateText().size())));
     UpdateCommandStates();
+    UpdateStatusStrip();
     fastTimer_.start();
     slowTimer_.start();
 }
@@ -345,6 +356,8 @@ void CMainFrame::CreateStatusBar() {
     sensorStateLabel_->setObjectName(QStringLiteral("sensorState"));
     sensorStateLabel_->setMinimumWidth(170);
     sensorStateLabel_->setToolTip(QStringLiteral("What the sensor is doing"));
+    strip_ = new StatusStripBar(this);
+    bar->addPermanentWidget(strip_, 1);
     playbackLabel_ = new QLabel(this);
     playbackLabel_->setObjectName(QStringLiteral("playbackState"));
     bar->addPermanentWidget(playbackLabel_);
@@ -434,6 +447,56 @@ void CMainFrame::UpdateCommandStates() {
     playbackLabel_->setText(playback);
     playbackLabel_->setVisible(!playback.isEmpty());
     setWindowTitle(app_.WindowTitle());
+}
+
+// --- status strip ---------------------------------------------------------------
+
+bool CMainFrame::Pinging() const {
+    const KavrelSession& s = app_.session();
+    return s.sensor.sensorState == kSensorPinging && !s.PlaybackActive();
+}
+
+void CMainFrame::UpdateStatusStrip() {
+    if (!started_) return;
+    KavrelSession& s = app_.session();
+    const std::int64_t now = app_.clock().TickMs();
+    const StatusThresholds t = ThresholdsOf(app_.settings().window);
+
+    const SensorLinkHealth h = app_.SensorLink();
+    LinkInputs link;
+    link.playback = s.PlaybackActive();
+    link.portOpen = h.open;
+    link.reopening = h.reopening;
+    link.lostForMs = h.lostAtMs >= 0 ? now - h.lostAtMs : 0;
+    link.everData = h.lastDataAtMs >= 0;
+    link.sinceDataMs = h.lastDataAtMs >= 0 ? now - h.lastDataAtMs : 0;
+    link.pinging = Pinging();
+    strip_->ShowLink(LinkHealth(link, t));
+
+    if (leftView_ != nullptr) strip_->ShowGps(leftView_->Panel().Form().gps);
+    strip_->ShowBottom(BottomHealth(bottomWatch_.LostForMs(), Pinging(), t));
+
+    RecordingInputs rec;
+    rec.recording = s.IsRecording();
+    if (rec.recording) {
+        const Recorder& r = s.recorder();
+        if (recordStartMs_ < 0) recordStartMs_ = now;
+        if (r.ActiveFileName() != recordFile_) {
+            recordFile_ = r.ActiveFileName();
+            recordFileStartMs_ = now;
+        }
+        rec.fileName = QFileInfo(QString::fromStdString(recordFile_)).fileName().toStdString();
+        rec.bytes = r.CurrentRecordFileSize();
+        rec.elapsedMs = now - recordStartMs_;
+        rec.fileElapsedMs = now - recordFileStartMs_;
+        const DiskSpace disk = MeasureDiskSpace(app_.settings().configuration.dataLoggingPath);
+        if (disk.ok) rec.freeBytes = disk.freeBytes;
+    } else {
+        recordStartMs_ = recordFileStartMs_ = -1;
+        recordFile_.clear();
+    }
+    strip_->ShowRecording(RecordingHealth(rec, t));
+    strip_->ShowPrinter(PrinterHealth(printerOpened_, s.flags.thermalPrintingEnabled));
 }
 
 // --- recent files -------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <string>
 
+#include "core/panel/status_strip.h"
 #include "core/session/command_states.h"
 #include "ui/echogram/session_pane_model.h"
 #include "ui/main_window/recent_file_list.h"
@@ -30,6 +32,7 @@ class FrameServices;
 class SensorStatusDialog;
 class CLeftView;
 class CHFView;
+class StatusStripBar;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -64,11 +67,14 @@ public:
     const RecentFileList& RecentFiles() const { return recentFiles_; }
     SensorStatusDialog* StatusDialog() const;
     QString SensorStateLabelText() const;
+    StatusStripBar* Strip() const { return strip_; }
 
     // What the enable rules look at, read from the application now.
     CommandContext Context() const;
     // Applies the rules to every action, the toggled menu texts and the title.
     void UpdateCommandStates();
+    // Reads the link, GPS, bottom, recording and printer health now.
+    void UpdateStatusStrip();
 
     // Replays a record file: refused while recording; on success the file
     // goes to the top of the recent-file list.
@@ -130,6 +136,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    // The sensor is sending pings (live, not replayed).
+    bool Pinging() const;
     QAction* MakeAction(MainCommand command);
     void RebuildRecentMenu();
     void FocusNextPane(int step);
@@ -155,6 +163,12 @@ private:
     QAction* statusBarToggle_ = nullptr;
     QLabel* sensorStateLabel_ = nullptr;
     QLabel* playbackLabel_ = nullptr;
+    StatusStripBar* strip_ = nullptr;
+    BottomWatch bottomWatch_;
+    // The recording the strip shows: when it began, and its current file.
+    std::int64_t recordStartMs_ = -1;
+    std::int64_t recordFileStartMs_ = -1;
+    std::string recordFile_;
     QSplitter* splitter_ = nullptr;
     std::unique_ptr<SessionPaneModel> paneModel_;
     CLeftView* leftView_ = nullptr;
