@@ -203,7 +203,7 @@ void ForEachKey(S& s, Visit&& visit) {
         auto& c = s.configuration;
         visit(k, "Contrast Lower Clip", c.contrastLowerClip, IntRule{0});
         visit(k, "Contrast Upper Clip", c.contrastUpperClip, IntRule{255});
-        // Indices other than 0 to 3 build the custom palette.
+        // Indices the program has no table for build the custom palette.
         visit(k, "Contrast Palette Index", c.contrastPaletteIndex, IntRule{0});
         visit(k, "Contrast Palette Invert", c.contrastPaletteInvert, BoolRule{false});
         visit(k, "Custom Palette Start Color", c.customPaletteStartColor, IntRule{65535});

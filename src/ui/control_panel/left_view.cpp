@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/display/palette.h"
 #include "ui/colour_picker/custom_colour_dialog.h"
 #include "ui/colour_picker/rgb_conversion.h"
 #include "ui/control_panel/colour_label.h"
@@ -90,7 +91,9 @@ CLeftView::CLeftView(const ControlPanelContext& context, QWidget* parent,
 CLeftView::~CLeftView() = default;
 
 void CLeftView::BuildLayout() {
-    setFixedWidth(kPanelWidth);
+    // The panel's width is its least; the operator may widen it with the
+    // splitter, and the controls then take the room.
+    setMinimumWidth(kPanelWidth);
 
     timeLabel_ = Readout(Q(kTimeCaption), this);
     latitudeLabel_ = Readout(Q(kLatitudeNotAvailable), this);
@@ -174,9 +177,13 @@ void CLeftView::BuildLayout() {
     auto* colourLayout = new QGridLayout(colourBox);
     colourLayout->setVerticalSpacing(2);
     paletteGroup_ = new QButtonGroup(this);
-    const char* names[] = {"Gray", "Ocean", "Rainbow", "Blue", "Custom"};
-    for (int i = 0; i < 5; ++i) {
+    // Cividis and Viridis read the same to most colour-blind eyes; Classic
+    // is the discrete scale of scientific echosounders.
+    const char* names[] = {"Gray",   "Ocean",   "Rainbow", "Blue",
+                           "Custom", "Cividis", "Viridis", "Classic"};
+    for (int i = 0; i < kPaletteCount; ++i) {
         auto* radio = new QRadioButton(tr(names[i]), colourBox);
+        radio->setObjectName(QStringLiteral("palette%1").arg(i));
         paletteGroup_->addButton(radio, i);
         colourLayout->addWidget(radio, i, 0);
     }
@@ -187,7 +194,7 @@ void CLeftView::BuildLayout() {
         customButton_->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     colourLayout->addWidget(customButton_, 4, 1);
     invertBox_ = new QCheckBox(tr("Invert"), colourBox);
-    colourLayout->addWidget(invertBox_, 5, 0, 1, 2);
+    colourLayout->addWidget(invertBox_, kPaletteCount, 0, 1, 2);
 
     auto* unitsBox = new QGroupBox(tr("Units"), this);
     auto* unitsLayout = new QVBoxLayout(unitsBox);

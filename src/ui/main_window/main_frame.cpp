@@ -376,6 +376,11 @@ void CMainFrame::SetPanes(QWidget* left, QWidget* right) {
     const QList<int> sizes = splitter_->sizes();
     if (left != nullptr) delete splitter_->replaceWidget(0, left);
     if (right != nullptr) delete splitter_->replaceWidget(1, right);
+    // The stretch is kept in each pane's size policy: a new pane needs it
+    // again, or a wider window would widen the control panel.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setCollapsible(1, false);
     splitter_->setSizes(sizes);
 }
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
 #include <optional>
 
@@ -61,15 +62,23 @@ std::optional<MainCommand> DisplayMenuCommand(int commandId) {
 
 void CMainFrame::CreatePanes() {
     KavrelSession& s = app_.session();
-    ControlPanelContext context{app_.settings(), s.params,       s.sensor,
+    ControlPanelContext context{app_.settings(), s.params,         s.sensor,
                                 s.nav,           s.operatingState, s.flags,
-                                s.CommandSink(), app_.clock(),   app_.log()};
+                                s.CommandSink(), app_.clock(),     app_.log()};
     leftView_ = new CLeftView(context);
     leftView_->setObjectName(QStringLiteral("leftPane"));
     paneModel_ = std::make_unique<SessionPaneModel>(s);
     hfView_ = new CHFView(*paneModel_);
     hfView_->setObjectName(QStringLiteral("rightPane"));
-    SetPanes(leftView_, hfView_);
+    // The panel widens with the divider and scrolls, rather than clipping
+    // its controls, when the window is too small for it.
+    auto* leftScroll = new QScrollArea;
+    leftScroll->setObjectName(QStringLiteral("leftPaneScroll"));
+    leftScroll->setWidget(leftView_);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetPanes(leftScroll, hfView_);
 
     s.dispatcher().SetControlPanelSink(*leftView_);
     s.dispatcher().SetDisplaySink(*hfView_);
@@ -92,7 +101,8 @@ void CMainFrame::CreatePanes() {
     connect(this, &CMainFrame::zoomModeApplied, hfView_, &CHFView::ApplyZoomMode);
     connect(this, &CMainFrame::scaleUnitsChanged, hfView_, &CHFView::UpdateScaleUnits);
     connect(this, &CMainFrame::bottomLockChanged, hfView_, &CHFView::SetTopHandleLocked);
-    connect(this, &CMainFrame::displayModeChanged, hfView_, [this](int) { hfView_->ClearDisplay(); });
+    connect(this, &CMainFrame::displayModeChanged, hfView_,
+            [this](int) { hfView_->ClearDisplay(); });
     connect(this, &CMainFrame::preferencesChanged, leftView_, &CLeftView::UpdateDiskMonitor);
 
     // The pane's own commands: its context menu, and a marker dropped on the

@@ -41,7 +41,7 @@ StatusStripBar::StatusStripBar(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     link_ = MakeLabel(QStringLiteral("linkStatus"), this);
-    gps_ = MakeLabel(QStringLiteral("gpsStatus"), this);
+    gps_ = MakeLabel(QStringLiteral("stripGpsStatus"), this);
     bottom_ = MakeLabel(QStringLiteral("bottomStatus"), this);
     recording_ = MakeLabel(QStringLiteral("recordingStatus"), this);
     printer_ = MakeLabel(QStringLiteral("printerStatus"), this);

@@ -531,7 +531,7 @@ TEST_F(ControlPanelTest, StoredValuesOutsideTheOfferedChoicesAreShownAndKept) {
     clock.utc = {2024, 5, 6, 8, 0, 0, 0};
     nav.latitude = 41.5;
     nav.longitude = -71.25;
-    for (const int palette : {-1, 7}) {
+    for (const int palette : {-1, 8}) {
         settings.configuration.contrastPaletteIndex = palette;
         panel.reset();
         EXPECT_EQ(Panel().Form().paletteIndex, 4) << palette;  // drawn as the custom gradient
