@@ -62,9 +62,9 @@ std::optional<MainCommand> DisplayMenuCommand(int commandId) {
 
 void CMainFrame::CreatePanes() {
     KavrelSession& s = app_.session();
-    ControlPanelContext context{app_.settings(), s.params,         s.sensor,
+    ControlPanelContext context{app_.settings(), s.params,       s.sensor,
                                 s.nav,           s.operatingState, s.flags,
-                                s.CommandSink(), app_.clock(),     app_.log()};
+                                s.CommandSink(), app_.clock(),   app_.log()};
     leftView_ = new CLeftView(context);
     leftView_->setObjectName(QStringLiteral("leftPane"));
     paneModel_ = std::make_unique<SessionPaneModel>(s);
@@ -101,8 +101,7 @@ void CMainFrame::CreatePanes() {
     connect(this, &CMainFrame::zoomModeApplied, hfView_, &CHFView::ApplyZoomMode);
     connect(this, &CMainFrame::scaleUnitsChanged, hfView_, &CHFView::UpdateScaleUnits);
     connect(this, &CMainFrame::bottomLockChanged, hfView_, &CHFView::SetTopHandleLocked);
-    connect(this, &CMainFrame::displayModeChanged, hfView_,
-            [this](int) { hfView_->ClearDisplay(); });
+    connect(this, &CMainFrame::displayModeChanged, hfView_, [this](int) { hfView_->ClearDisplay(); });
     connect(this, &CMainFrame::preferencesChanged, leftView_, &CLeftView::UpdateDiskMonitor);
 
     // The pane's own commands: its context menu, and a marker dropped on the
