@@ -44,6 +44,10 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
             return {!playback, c.zoomMode == kZoomModeMarker};
         case MainCommand::kBottomLock:
             return {true, c.bottomLockOn};
+        case MainCommand::kDuskMode:
+            return {true, c.theme == 1};
+        case MainCommand::kNightMode:
+            return {true, c.theme == 2};
         case MainCommand::kToggleRecording:
         case MainCommand::kConfigureSonarPort:
         case MainCommand::kConfigureNmea:

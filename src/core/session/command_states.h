@@ -48,6 +48,9 @@ enum class MainCommand : int {
     kGainDown,
     kRangeUp,
     kRangeDown,
+    // The window's theme: dusk and night, each toggling back to day.
+    kDuskMode,
+    kNightMode,
     kCount
 };
 
@@ -80,6 +83,8 @@ struct CommandContext {
     // Commands whose subsystem is not part of this build yet stay disabled
     // rather than offering something that does nothing.
     bool printerSetupAvailable = false;
+    // The window's theme ("Theme (0=day,1=dusk,2=night)").
+    int theme = 0;
 };
 
 struct CommandState {

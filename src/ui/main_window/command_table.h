@@ -84,6 +84,9 @@ inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
      "Ctrl+PgDown"},
     {M::kRangeDown, "Decrease Ra&nge", "Step the depth range down one item", "Decrease Range", "",
      "Ctrl+PgUp"},
+    {M::kDuskMode, "&Dusk Mode", "Dark window for the evening", "Dusk Mode", "", "Ctrl+Shift+D"},
+    {M::kNightMode, "Ni&ght Mode", "Dim red window and echogram for night work", "Night Mode", "",
+     "Ctrl+Shift+N"},
 }};
 
 constexpr const CommandText& TextOf(MainCommand command) {

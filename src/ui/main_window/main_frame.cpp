@@ -52,6 +52,8 @@ bool Checkable(MainCommand c) {
         case MainCommand::kZoomBottomLock:
         case MainCommand::kZoomMarker:
         case MainCommand::kBottomLock:
+        case MainCommand::kDuskMode:
+        case MainCommand::kNightMode:
             return true;
         default:
             return false;
@@ -139,6 +141,7 @@ void CMainFrame::Start() {
     sensorStateLabel_->setText(
         QString::fromUtf8(app_.session().SensorStateText().data(),
                           static_cast<qsizetype>(app_.session().SensorStateText().size())));
+    ApplyTheme();
     UpdateCommandStates();
     UpdateStatusStrip();
     fastTimer_.start();
@@ -203,6 +206,10 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kAbout, &CMainFrame::OnAbout);
     on(MainCommand::kViewManual, &CMainFrame::OnViewManual);
     connect(Action(MainCommand::kExit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(MainCommand::kDuskMode), &QAction::triggered, this,
+            [this] { OnThemeMode(ThemeMode::kDusk); });
+    connect(Action(MainCommand::kNightMode), &QAction::triggered, this,
+            [this] { OnThemeMode(ThemeMode::kNight); });
     const std::pair<MainCommand, int> gainSteps[] = {{MainCommand::kGainUp, 1},
                                                      {MainCommand::kGainDown, -1}};
     for (const auto& [command, step] : gainSteps) {
@@ -289,6 +296,9 @@ void CMainFrame::CreateMenus() {
     }
     view->addSeparator();
     view->addAction(Action(MainCommand::kBottomLock));
+    view->addSeparator();
+    view->addAction(Action(MainCommand::kDuskMode));
+    view->addAction(Action(MainCommand::kNightMode));
 
     // The playback buttons, for a hidden toolbar.
     QMenu* playback = menuBar()->addMenu(QStringLiteral("&Playback"));
@@ -416,6 +426,7 @@ CommandContext CMainFrame::Context() const {
     c.bottomLockOn = app_.settings().sonarIo.lockZoomToBottomTracker;
     c.printingEnabled = s.flags.thermalPrintingEnabled;
     c.displayMode = app_.settings().configuration.displayMode;
+    c.theme = static_cast<int>(ThemeModeOf(app_.settings().window.theme));
     return c;
 }
 
@@ -452,6 +463,26 @@ void CMainFrame::UpdateCommandStates() {
     playbackLabel_->setText(playback);
     playbackLabel_->setVisible(!playback.isEmpty());
     setWindowTitle(app_.WindowTitle());
+}
+
+// --- theme ------------------------------------------------------------------------
+
+void CMainFrame::OnThemeMode(ThemeMode mode) {
+    int& stored = app_.settings().window.theme;
+    // The command of the mode in force goes back to day.
+    stored =
+        ThemeModeOf(stored) == mode ? static_cast<int>(ThemeMode::kDay) : static_cast<int>(mode);
+    app_.SaveSettings();
+    ApplyTheme();
+    UpdateCommandStates();
+}
+
+void CMainFrame::ApplyTheme() {
+    const ThemeMode mode = ThemeModeOf(app_.settings().window.theme);
+    theme_.Apply(mode);
+    strip_->SetDark(mode != ThemeMode::kDay);
+    UpdateStatusStrip();
+    emit themeChanged();
 }
 
 // --- status strip ---------------------------------------------------------------

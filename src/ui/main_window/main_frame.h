@@ -18,6 +18,7 @@
 #include "core/session/command_states.h"
 #include "ui/echogram/session_pane_model.h"
 #include "ui/main_window/recent_file_list.h"
+#include "ui/theme/window_theme.h"
 
 class QAction;
 class QDialog;
@@ -104,6 +105,8 @@ public slots:
     void OnSensorStatus();
     void OnAbout();
     void OnViewManual();
+    // Dusk or night; the mode in force goes back to day.
+    void OnThemeMode(ThemeMode mode);
 
 signals:
     // For the echogram pane: draw in this style (0 raster, 1 wiggle) from a
@@ -120,6 +123,8 @@ signals:
     void preferencesChanged();
     // Each tick of either periodic timer (the periodic event check).
     void periodicTick();
+    // Day, dusk or night was applied: the echograms rebuild their palettes.
+    void themeChanged();
 
 protected:
     // A message the operator must acknowledge; tests replace it.
@@ -144,6 +149,8 @@ private:
     void RestoreWindowPlacement();
     void SaveWindowPlacement() const;
     QString ProfileFile() const;
+    // The stored theme, to the application, the strip and the echograms.
+    void ApplyTheme();
     // Puts the control panel and the echogram pane into the splitter and
     // connects them to the session and to each other.
     void CreatePanes();
@@ -164,6 +171,7 @@ private:
     QLabel* sensorStateLabel_ = nullptr;
     QLabel* playbackLabel_ = nullptr;
     StatusStripBar* strip_ = nullptr;
+    WindowTheme theme_;
     BottomWatch bottomWatch_;
     // The recording the strip shows: when it began, and its current file.
     std::int64_t recordStartMs_ = -1;

@@ -33,6 +33,7 @@ PaletteChoice PaletteOf(const Settings& settings) {
     };
     p.customStart = rgb(c.customPaletteStartColor);
     p.customEnd = rgb(c.customPaletteEndColor);
+    p.night = settings.window.theme == 2;
     return p;
 }
 
@@ -89,6 +90,8 @@ void CMainFrame::CreatePanes() {
 
     // The panel's choices reach the echograms.
     connect(leftView_, &CLeftView::paletteChanged, this,
+            [this] { hfView_->ApplyPalette(PaletteOf(app_.settings())); });
+    connect(this, &CMainFrame::themeChanged, this,
             [this] { hfView_->ApplyPalette(PaletteOf(app_.settings())); });
     connect(leftView_, &CLeftView::scaleRangeChanged, hfView_, &CHFView::SetRange);
     connect(leftView_, &CLeftView::unitsScalarChanged, hfView_, &CHFView::UpdateScaleUnits);
