@@ -26,6 +26,10 @@ TEST(AppOptions, CommandLineTable) {
         {{"--duration", "soon"}, "--duration: not a number of seconds: soon"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"--record", "--play", "a.znt"}, "--record and --play cannot be combined"},
+        // Qt's own options are left for the application object.
+        {{"-style", "fusion", "-reverse", "-platform", "offscreen"}, ""},
+        {{"-style=fusion", "-widgetcount"}, ""},
+        {{"-style"}, "-style needs a value"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseAppOptions(c.args).error, c.error) << c.args[0];
 
@@ -37,6 +41,8 @@ TEST(AppOptions, CommandLineTable) {
     // A device path holds "/d"; only the switch itself turns the log on.
     EXPECT_FALSE(o.debug);
     EXPECT_TRUE(ParseAppOptions({"/d"}).options.debug);
+    // A Qt option's value is not taken for a file to replay.
+    EXPECT_TRUE(ParseAppOptions({"-style", "fusion"}).options.files.empty());
 }
 
 // Every change is saved at once, not only at a normal exit: a power cut at
