@@ -158,7 +158,8 @@ TEST_F(WindowDisplayTest, At1024By600NothingIsClippedAndThePanelScrolls) {
     ExpectNothingSqueezed(frame.get());
     auto* scroll = frame->findChild<QScrollArea*>(QStringLiteral("leftPaneScroll"));
     ASSERT_NE(scroll, nullptr);
-    // Either the panel fits or it scrolls; it is never cut short.
+    // Never narrower than its controls; and either it fits or it scrolls.
+    EXPECT_GE(scroll->viewport()->width(), scroll->widget()->minimumWidth());
     const int need = scroll->widget()->minimumSizeHint().height();
     EXPECT_TRUE(scroll->viewport()->height() >= need || scroll->verticalScrollBar()->isVisible())
         << need << " " << scroll->viewport()->height();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <optional>
 
 #include "core/session/kavrel_session.h"
@@ -72,13 +73,17 @@ void CMainFrame::CreatePanes() {
     hfView_ = new CHFView(*paneModel_);
     hfView_->setObjectName(QStringLiteral("rightPane"));
     // The panel widens with the divider and scrolls, rather than clipping
-    // its controls, when the window is too small for it.
+    // its controls, when the window is too low for it. It never gets
+    // narrower than its controls: a divider dragged all the way would
+    // otherwise hide them behind a sideways scroll.
     auto* leftScroll = new QScrollArea;
     leftScroll->setObjectName(QStringLiteral("leftPaneScroll"));
     leftScroll->setWidget(leftView_);
     leftScroll->setWidgetResizable(true);
     leftScroll->setFrameShape(QFrame::NoFrame);
-    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setMinimumWidth(leftView_->minimumWidth() +
+                                leftScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     SetPanes(leftScroll, hfView_);
 
     s.dispatcher().SetControlPanelSink(*leftView_);
