@@ -2,12 +2,16 @@
 """Turns the operator's manual (Markdown) into one self-contained HTML page.
 
 Only the Markdown the manual uses: headings, paragraphs, bullet and numbered
-lists, tables, indented code blocks, `code` and **bold**. Standard library
-only, so the build needs nothing beyond Python.
+lists, tables, indented code blocks, `code`, **bold** and images on a line
+of their own (![text](file.png), embedded in the page). Each heading is an
+anchor named by anchor(), which the program's help window jumps to. Standard
+library only, so the build needs nothing beyond Python.
 
 Usage: manual_to_html.py MANUAL.md OUTPUT.html
 """
+import base64
 import html
+import os
 import re
 import sys
 
@@ -37,11 +41,24 @@ def inline(text):
     return "".join(out)
 
 
+def anchor(heading):
+    """The heading's anchor: lower case, every run of other characters than
+    letters and digits made one "-", none at either end."""
+    return re.sub(r"[^a-z0-9]+", "-", heading.lower()).strip("-")
+
+
+def image(alt, path, folder):
+    """An image embedded as a data URL, so the page stays one file."""
+    with open(os.path.join(folder, path), "rb") as f:
+        data = base64.b64encode(f.read()).decode("ascii")
+    return '<p><img src="data:image/png;base64,%s" alt="%s"></p>' % (data, html.escape(alt))
+
+
 def cells(line):
     return [c.strip() for c in line.strip().strip("|").split("|")]
 
 
-def convert(lines):
+def convert(lines, folder="."):
     out = []
     i = 0
     n = len(lines)
@@ -56,7 +73,14 @@ def convert(lines):
             level = len(m.group(1))
             if level == 1:
                 title = m.group(2)
-            out.append("<h%d>%s</h%d>" % (level, inline(m.group(2)), level))
+            name = anchor(m.group(2))
+            out.append('<h%d id="%s"><a name="%s"></a>%s</h%d>'
+                       % (level, name, name, inline(m.group(2)), level))
+            i += 1
+            continue
+        m = re.match(r"^!\[([^\]]*)\]\(([^)]+)\)\s*$", line)
+        if m:
+            out.append(image(m.group(1), m.group(2), folder))
             i += 1
             continue
         if line.startswith("    "):
@@ -98,7 +122,7 @@ def convert(lines):
             out.append("</%s>" % tag)
             continue
         paragraph = []
-        while i < n and lines[i].strip() and not re.match(r"^(#|\||    )", lines[i]):
+        while i < n and lines[i].strip() and not re.match(r"^(#|\||    |!\[)", lines[i]):
             paragraph.append(lines[i].strip())
             i += 1
         out.append("<p>%s</p>" % inline(" ".join(paragraph)))
@@ -110,7 +134,7 @@ def main(argv):
         sys.stderr.write("usage: manual_to_html.py MANUAL.md OUTPUT.html\n")
         return 2
     with open(argv[1], encoding="utf-8") as f:
-        title, body = convert(f.readlines())
+        title, body = convert(f.readlines(), os.path.dirname(os.path.abspath(argv[1])))
     page = (
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
         "<title>%s</title><style>%s</style></head><body>\n%s\n</body></html>\n"

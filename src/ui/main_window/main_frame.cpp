@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -124,6 +125,17 @@ CMainFrame::CMainFrame(FrameServices& app, QWidget* parent) : QMainWindow(parent
         bottomWatch_.Update(app_.clock().TickMs(), Pinging(), s.sensor.depth);
     });
     connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdateStatusStrip);
+    qApp->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        QApplication::activeModalWidget() != nullptr && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == QApplication::activeModalWidget()) {
+        OnViewManual();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CMainFrame::~CMainFrame() {

@@ -17,6 +17,7 @@
 #include "core/panel/status_strip.h"
 #include "core/session/command_states.h"
 #include "ui/echogram/session_pane_model.h"
+#include "ui/help/help_window.h"
 #include "ui/main_window/recent_file_list.h"
 #include "ui/theme/window_theme.h"
 
@@ -69,6 +70,10 @@ public:
     SensorStatusDialog* StatusDialog() const;
     QString SensorStateLabelText() const;
     StatusStripBar* Strip() const { return strip_; }
+    HelpWindow* Help() const { return help_.data(); }
+    // The manual's HTML page beside the program or where it is installed;
+    // empty when there is none.
+    QString ManualFile() const;
 
     // What the enable rules look at, read from the application now.
     CommandContext Context() const;
@@ -135,6 +140,8 @@ protected:
     virtual bool RunDialog(QDialog& dialog);
 
     void closeEvent(QCloseEvent* event) override;
+    // F1 in a modal dialog, whose keys never reach this window's actions.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -183,6 +190,7 @@ private:
     CHFView* hfView_ = nullptr;
     RecentFileList recentFiles_;
     QPointer<SensorStatusDialog> statusDialog_;
+    QPointer<HelpWindow> help_;
     QTimer fastTimer_;  // timer 333
     QTimer slowTimer_;  // timer 11
     // The thermal recorder is opened by the printer engine; until that is
