@@ -62,8 +62,12 @@ protected:
 };
 
 TEST_F(HelpWindowTest, F1OpensTheManualAtTheSectionOfTheWindowInFocus) {
-    frame->findChild<QComboBox*>(QStringLiteral("dcGainList"))->setFocus();
-    QTest::keyClick(frame.get(), Qt::Key_F1);
+    // A key reaches the window's commands only in the active window.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto* gain = frame->findChild<QComboBox*>(QStringLiteral("dcGainList"));
+    gain->setFocus();
+    QTest::keyClick(gain, Qt::Key_F1);
     ASSERT_TRUE(WaitFor([&] { return frame->Help() != nullptr && frame->Help()->isVisible(); }));
     HelpWindow* help = frame->Help();
     EXPECT_TRUE(help->Loaded());

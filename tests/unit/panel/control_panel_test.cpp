@@ -508,7 +508,7 @@ TEST_F(ControlPanelTest, PaletteAndMillisecondChoicesAreStored) {
     Panel().SetPaletteIndex(2);
     Panel().SetInvert(true);
     Panel().SetCustomColours({0, 0, 0}, {255, 255, 255});
-    Panel().SetPaletteIndex(7);  // not a palette of the panel
+    Panel().SetPaletteIndex(8);  // not a palette of the panel
     EXPECT_EQ(settings.configuration.contrastPaletteIndex, 2);
     EXPECT_TRUE(settings.configuration.contrastPaletteInvert);
     EXPECT_EQ(settings.configuration.customPaletteStartColor, 0);
@@ -543,7 +543,7 @@ TEST_F(ControlPanelTest, StoredValuesOutsideTheOfferedChoicesAreShownAndKept) {
     EXPECT_EQ(Panel().Form().timeText, "Mon May  6 10:00:00 2024");  // local, as the records
     EXPECT_EQ(settings.navIo.positionDecimalPlaces, 12);
     EXPECT_EQ(settings.configuration.timeReference, 2);
-    EXPECT_EQ(settings.configuration.contrastPaletteIndex, 7);
+    EXPECT_EQ(settings.configuration.contrastPaletteIndex, 8);
 }
 
 }  // namespace
