@@ -5,13 +5,14 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
-#include <QStyle>
+#include <QVariant>
 #include <QWidget>
 
 namespace kavrel {
 namespace {
 
 constexpr char kShadeName[] = "nightShade";
+constexpr char kDayPaletteProperty[] = "kavrelDayPalette";
 
 // A child that covers its window and multiplies what lies under it by the
 // filter colour. It takes no input: clicks go through to the widgets below.
@@ -142,9 +143,13 @@ WindowTheme::~WindowTheme() {
 
 void WindowTheme::Apply(ThemeMode mode) {
     mode_ = mode;
+    // Day is the palette the program started with (the desktop's own), kept
+    // on the application the first time any theme is applied.
+    const QVariant day = qApp->property(kDayPaletteProperty);
+    if (!day.isValid()) qApp->setProperty(kDayPaletteProperty, QApplication::palette());
     switch (mode) {
         case ThemeMode::kDay:
-            QApplication::setPalette(QApplication::style()->standardPalette());
+            QApplication::setPalette(qApp->property(kDayPaletteProperty).value<QPalette>());
             break;
         case ThemeMode::kDusk:
             QApplication::setPalette(DuskPalette());
