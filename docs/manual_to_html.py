@@ -2,10 +2,10 @@
 """Turns the operator's manual (Markdown) into one self-contained HTML page.
 
 Only the Markdown the manual uses: headings, paragraphs, bullet and numbered
-lists, tables, indented code blocks, `code`, **bold** and
-pictures (a paragraph that is just ![text](file.png)), which are embedded in
-the page so that it stays one file. Standard library only, so the build needs
-nothing beyond Python.
+lists, tables, indented code blocks, `code`, **bold** and images on a line
+of their own (![text](file.png), embedded in the page). Each heading is an
+anchor named by anchor(), which the program's help window jumps to. Standard
+library only, so the build needs nothing beyond Python.
 
 Usage: manual_to_html.py MANUAL.md OUTPUT.html
 """
@@ -26,7 +26,6 @@ pre { padding: .6em 1em; border-left: 3px solid #1f6fc5; }
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #c8cdd3; padding: .3em .6em; text-align: left; vertical-align: top; }
 th { background: #e9eef4; }
-img { max-width: 100%; border: 1px solid #c8cdd3; }
 """
 
 
@@ -42,15 +41,21 @@ def inline(text):
     return "".join(out)
 
 
-def cells(line):
-    return [c.strip() for c in line.strip().strip("|").split("|")]
+def anchor(heading):
+    """The heading's anchor: lower case, every run of other characters than
+    letters and digits made one "-", none at either end."""
+    return re.sub(r"[^a-z0-9]+", "-", heading.lower()).strip("-")
 
 
-def picture(alt, path, folder):
-    """An <img> with the picture inside it as a data URI."""
+def image(alt, path, folder):
+    """An image embedded as a data URL, so the page stays one file."""
     with open(os.path.join(folder, path), "rb") as f:
         data = base64.b64encode(f.read()).decode("ascii")
-    return '<p><img alt="%s" src="data:image/png;base64,%s"></p>' % (html.escape(alt), data)
+    return '<p><img src="data:image/png;base64,%s" alt="%s"></p>' % (data, html.escape(alt))
+
+
+def cells(line):
+    return [c.strip() for c in line.strip().strip("|").split("|")]
 
 
 def convert(lines, folder="."):
@@ -68,7 +73,14 @@ def convert(lines, folder="."):
             level = len(m.group(1))
             if level == 1:
                 title = m.group(2)
-            out.append("<h%d>%s</h%d>" % (level, inline(m.group(2)), level))
+            name = anchor(m.group(2))
+            out.append('<h%d id="%s"><a name="%s"></a>%s</h%d>'
+                       % (level, name, name, inline(m.group(2)), level))
+            i += 1
+            continue
+        m = re.match(r"^!\[([^\]]*)\]\(([^)]+)\)\s*$", line)
+        if m:
+            out.append(image(m.group(1), m.group(2), folder))
             i += 1
             continue
         if line.startswith("    "):
@@ -110,15 +122,10 @@ def convert(lines, folder="."):
             out.append("</%s>" % tag)
             continue
         paragraph = []
-        while i < n and lines[i].strip() and not re.match(r"^(#|\||    )", lines[i]):
+        while i < n and lines[i].strip() and not re.match(r"^(#|\||    |!\[)", lines[i]):
             paragraph.append(lines[i].strip())
             i += 1
-        text = " ".join(paragraph)
-        image = re.fullmatch(r"!\[([^\]]*)\]\(([^)\s]+\.png)\)", text)
-        if image:
-            out.append(picture(image.group(1), image.group(2), folder))
-        else:
-            out.append("<p>%s</p>" % inline(text))
+        out.append("<p>%s</p>" % inline(" ".join(paragraph)))
     return title, out
 
 

@@ -47,10 +47,42 @@ The operator program of the Kavrel sub-bottom profiler.
   --timeout S           with --upload-firmware: stop waiting for the boot
                         loader after S seconds (default: wait until it comes)
   -d, /d                write the diagnostic log
+  -style S, -platform P, -reverse, ...
+                        Qt's standard options, passed on to it
   --help                this text
   --version             the program's version
 )";
 }
+
+namespace {
+
+// Qt's own options, which the application object takes from the command
+// line itself: accepted here and left for it. Those of the first list take
+// a value (the next argument, or after "=").
+bool IsQtOption(const std::string& a, bool& takesValue) {
+    static constexpr std::string_view kWithValue[] = {
+        "-style",    "-stylesheet",      "-platform",    "-platformpluginpath", "-platformtheme",
+        "-plugin",   "-qwindowgeometry", "-qwindowicon", "-qwindowtitle",       "-display",
+        "-geometry", "-session",         "-title",       "-qmljsdebugger"};
+    static constexpr std::string_view kAlone[] = {"-reverse", "-nograb", "-dograb", "-sync",
+                                                  "-widgetcount"};
+    takesValue = false;
+    for (std::string_view o : kAlone) {
+        if (a == o) return true;
+    }
+    for (std::string_view o : kWithValue) {
+        if (a == o) {
+            takesValue = true;
+            return true;
+        }
+        if (a.size() > o.size() && a.compare(0, o.size(), o) == 0 && a[o.size()] == '=') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
@@ -77,7 +109,10 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             return true;
         };
         bool ok = true;
-        if (a == "-d" || a == "/d" || a == "--debug") o.debug = true;
+        bool qtValue = false;
+        std::string qtIgnored;
+        if (IsQtOption(a, qtValue)) ok = !qtValue || value(qtIgnored);
+        else if (a == "-d" || a == "/d" || a == "--debug") o.debug = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cctype>
+#include <QStandardPaths>
 #include <filesystem>
 
 #include "core/settings/data_logging_path.h"
@@ -54,7 +55,11 @@ void CKavrelApp::Start() {
                  : std::make_unique<QtSettingsStore>(QString::fromStdString(options_.settingsFile));
     DataLoggingEnvironment env;
     env.programFolder = QCoreApplication::applicationDirPath().toStdString();
-    env.homeFolder = QDir::homePath().toStdString();
+    // Record files are the user's documents: an installed program's own
+    // folder is never writable, so they go to "Kavrel" in the documents
+    // folder (the home folder where the system names none).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    env.homeFolder = (documents.isEmpty() ? QDir::homePath() : documents).toStdString();
     settings_ = LoadSettings(*store_, env);
     if (const QString aside = store_->SetAsideFile(); !aside.isEmpty()) {
         const QString message =
@@ -97,11 +102,21 @@ void CKavrelApp::Start() {
     WirePort(sensorPort_, QStringLiteral("Sonar"));
     WirePort(nmeaPort_, QStringLiteral("NMEA"));
     WirePort(eventPort_, QStringLiteral("Event"));
-    sensorPort_.SetAssembler([this](std::string_view b) { session_->OnSensorBytes(b); });
+    sensorPort_.SetAssembler([this](std::string_view b) {
+        sensorDataAtMs_ = clock_.TickMs();
+        session_->OnSensorBytes(b);
+    });
     nmeaPort_.SetReader([this](std::string_view b) { session_->OnNmeaBytes(b); }, kLineReadChunk);
     eventPort_.SetReader([this](std::string_view b) { session_->OnEventBytes(b); }, kLineReadChunk);
-    connect(&sensorPort_, &CCommPort::PortRestored, this, [this] { session_->ResetSensorInput(); });
-    connect(&sensorPort_, &CCommPort::PortLost, this, [this] { session_->OnSensorLinkLost(); });
+    connect(&sensorPort_, &CCommPort::PortRestored, this, [this] {
+        sensorLostAtMs_ = -1;
+        sensorDataAtMs_ = -1;
+        session_->ResetSensorInput();
+    });
+    connect(&sensorPort_, &CCommPort::PortLost, this, [this] {
+        sensorLostAtMs_ = clock_.TickMs();
+        session_->OnSensorLinkLost();
+    });
 
     emit SensorPortOpening();
     OpenSensorPort();
@@ -160,6 +175,7 @@ void CKavrelApp::OpenPort(CCommPort& port, const SerialIoSettings& io,
                          .arg(QString::fromStdString(device), QString::fromLatin1(config)));
         emit Notice(QStringLiteral("%1 port %2 is not available; trying again every 2 s")
                         .arg(what, QString::fromStdString(device)));
+        if (&port == &sensorPort_ && sensorLostAtMs_ < 0) sensorLostAtMs_ = clock_.TickMs();
         port.StartReopening();
     }
 }
@@ -338,6 +354,15 @@ QString CKavrelApp::SensorDeviceName() const {
     if (!options_.sonarPort.empty()) return QString::fromStdString(options_.sonarPort);
     return QString::fromStdString(
         SerialDeviceName(settings_.sonarIo.portName, settings_.sonarIo.portIndex));
+}
+
+SensorLinkHealth CKavrelApp::SensorLink() const {
+    SensorLinkHealth h;
+    h.open = sensorPort_.IsOpen();
+    h.reopening = sensorPort_.ReopenPending();
+    h.lostAtMs = h.reopening ? sensorLostAtMs_ : -1;
+    h.lastDataAtMs = sensorDataAtMs_;
+    return h;
 }
 
 QString CKavrelApp::WindowTitle() const {

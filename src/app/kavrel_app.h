@@ -85,7 +85,8 @@ public:
     // The device the sensor port opens on: "--sonar-port", else the
     // configured port, whether or not its link is enabled. Empty when none
     // is configured. Valid from SensorPortOpening on.
-    QString SensorDeviceName() const;
+    QString SensorDeviceName() const override;
+    SensorLinkHealth SensorLink() const override;
 
     // " Acquisition", " Playback: FILE" or " Recording: FILE" after the title.
     QString WindowTitle() const override;
@@ -114,6 +115,10 @@ private:
     Settings settings_;
     std::unique_ptr<QtSettingsStore> store_;
     CKavrelCommPort sensorPort_;
+    // For the status strip: when the sensor port was lost and when its last
+    // bytes came, in clock ticks (-1: not lost, none).
+    std::int64_t sensorLostAtMs_ = -1;
+    std::int64_t sensorDataAtMs_ = -1;
     CCommPort nmeaPort_;
     CCommPort eventPort_;
     std::unique_ptr<KavrelSession> session_;

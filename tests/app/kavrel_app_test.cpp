@@ -28,6 +28,10 @@ TEST(AppOptions, CommandLineTable) {
         {{"--record", "--play", "a.znt"}, "--record and --play cannot be combined"},
         {{"--play", "a.znt", "--speed", "x10"}, ""},
         {{"--speed", "x3"}, "--speed must be steady, x1, x2, x4, x10 or fastest, not x3"},
+        // Qt's own options are left for the application object.
+        {{"-style", "fusion", "-reverse", "-platform", "offscreen"}, ""},
+        {{"-style=fusion", "-widgetcount"}, ""},
+        {{"-style"}, "-style needs a value"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseAppOptions(c.args).error, c.error) << c.args[0];
 
@@ -39,6 +43,8 @@ TEST(AppOptions, CommandLineTable) {
     // A device path holds "/d"; only the switch itself turns the log on.
     EXPECT_FALSE(o.debug);
     EXPECT_TRUE(ParseAppOptions({"/d"}).options.debug);
+    // A Qt option's value is not taken for a file to replay.
+    EXPECT_TRUE(ParseAppOptions({"-style", "fusion"}).options.files.empty());
 }
 
 // Every change is saved at once, not only at a normal exit: a power cut at

@@ -1,5 +1,7 @@
 #include "core/display/palette.h"
 
+#include "core/display/extra_palettes.h"
+
 namespace kavrel {
 
 PaletteTable CustomGradient(Rgb start, Rgb end) {
@@ -33,18 +35,24 @@ Rgb HighlightColour(int paletteIndex) {
 }
 
 ColourTable BuildEchogramPalette(const PaletteChoice& choice) {
-    const PaletteTable* stored = StoredPaletteTable(choice.paletteIndex);
+    const PaletteTable* stored = choice.night ? &NightPaletteTable()
+                                 : StoredPaletteTable(choice.paletteIndex) != nullptr
+                                     ? StoredPaletteTable(choice.paletteIndex)
+                                     : ExtraPaletteTable(choice.paletteIndex);
     const PaletteTable custom =
         stored ? PaletteTable{} : CustomGradient(choice.customStart, choice.customEnd);
     const PaletteTable& table = stored ? *stored : custom;
 
+    // The night ramp is dark for no echo whatever the invert choice: the
+    // other way round it would light the whole echogram.
+    const bool invert = choice.invert && !choice.night;
     ColourTable out{};
     for (int k = 0; k < 255; ++k) {
-        const int from = choice.invert ? 255 - k : k;
+        const int from = invert ? 255 - k : k;
         out[k] = Rgb{table[4 * from], table[4 * from + 1], table[4 * from + 2]};
     }
-    Rgb h = HighlightColour(choice.paletteIndex);
-    if (choice.invert) {
+    Rgb h = choice.night ? Rgb{90, 20, 10} : HighlightColour(choice.paletteIndex);
+    if (invert) {
         h = Rgb{static_cast<std::uint8_t>(255 - h.r), static_cast<std::uint8_t>(255 - h.g),
                 static_cast<std::uint8_t>(255 - h.b)};
     }
@@ -60,6 +68,8 @@ Rgb AnnotationTextColour(int paletteIndex, bool invert) {
             return Rgb{255, 0, 0};
         case kPaletteRainbow:
             return invert ? kWhite : Rgb{255, 0, 255};
+        case kPaletteClassic:  // white for no echo
+            return invert ? kWhite : kBlack;
         default:  // Blue, Custom and anything the Custom gradient stands in for
             return invert ? kBlack : kWhite;
     }

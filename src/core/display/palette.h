@@ -20,7 +20,11 @@ enum PaletteIndex : int {
     kPaletteRainbow = 2,
     kPaletteBlue = 3,
     kPaletteCustom = 4,
+    kPaletteCividis = 5,
+    kPaletteViridis = 6,
+    kPaletteClassic = 7,
 };
+inline constexpr int kPaletteCount = 8;
 
 inline constexpr std::uint8_t kHighlightIndex = 255;
 
@@ -30,6 +34,9 @@ struct PaletteChoice {
     bool invert = false;
     Rgb customStart{255, 255, 0};
     Rgb customEnd{165, 42, 42};
+    // Night: the dim red ramp whatever the choice, so nothing on the
+    // echogram is bright.
+    bool night = false;
 };
 
 using ColourTable = std::array<Rgb, kPaletteEntries>;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/display/palette.h"
 #include "core/nav/position_format.h"
 #include "core/protocol/sentence.h"
 
@@ -49,10 +50,10 @@ ControlPanel::ControlPanel(const ControlPanelContext& context, ControlPanelEvent
 
 void ControlPanel::InitialUpdate() {
     const auto& config = ctx_.settings.configuration;
-    // Any index but the four stored tables draws the custom gradient, so
+    // Any index the program has no table for draws the custom gradient, so
     // that is what the box shows for it.
     const int palette = config.contrastPaletteIndex;
-    form_.paletteIndex = palette >= 0 && palette < 4 ? palette : 4;
+    form_.paletteIndex = palette >= 0 && palette < kPaletteCount ? palette : kPaletteCustom;
     form_.invert = config.contrastPaletteInvert;
     form_.units = ctx_.params.units;
     form_.milliseconds = ctx_.settings.sonarConfiguration.unitsScalar != 1.0;
@@ -191,7 +192,7 @@ void ControlPanel::SetMilliseconds(bool on) {
 }
 
 void ControlPanel::SetPaletteIndex(int index) {
-    if (index < 0 || index > 4) return;
+    if (index < 0 || index >= kPaletteCount) return;
     form_.paletteIndex = index;
     ctx_.settings.configuration.contrastPaletteIndex = index;
     events_.PaletteChanged();

@@ -53,7 +53,7 @@ struct ControlPanelForm {
     int units = kUnitsMetres;
     bool unitsEnabled = true;
     bool milliseconds = false;
-    int paletteIndex = 0;  // 0 Gray .. 4 Custom
+    int paletteIndex = 0;  // 0 Gray .. 4 Custom, 5 Cividis, 6 Viridis, 7 Classic
     bool invert = false;
 };
 

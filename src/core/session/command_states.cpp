@@ -42,6 +42,10 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
             return {!playback, c.zoomMode == kZoomModeMarker};
         case MainCommand::kBottomLock:
             return {true, c.bottomLockOn};
+        case MainCommand::kDuskMode:
+            return {true, c.theme == 1};
+        case MainCommand::kNightMode:
+            return {true, c.theme == 2};
         case MainCommand::kHoldView:
             return {true, c.viewHeld};
         case MainCommand::kReturnToLive:
@@ -61,10 +65,40 @@ CommandState StateOf(MainCommand command, const CommandContext& c) {
         case MainCommand::kAbout:
         case MainCommand::kViewManual:
         case MainCommand::kExit:
+        case MainCommand::kGainUp:
+        case MainCommand::kGainDown:
+        case MainCommand::kRangeUp:
+        case MainCommand::kRangeDown:
         case MainCommand::kCount:
             break;
     }
     return {true, false};
+}
+
+std::string_view DisabledReason(MainCommand command, const CommandContext& c) {
+    if (StateOf(command, c).enabled) return {};
+    const bool playback = c.operatingState == OperatingState::kPlayback;
+    switch (command) {
+        case MainCommand::kOpenOrStopPlayback:
+            return "Stop recording first";
+        case MainCommand::kConfigurePrinter:
+            return "No thermal printer support in this version";
+        case MainCommand::kTogglePrinting:
+            return "The thermal printer did not open at start-up";
+        case MainCommand::kTogglePlaybackZoom:
+            return playback ? "Choose a zoom mode or GUI zoom first" : "Only during playback";
+        case MainCommand::kPlay:
+        case MainCommand::kPause:
+        case MainCommand::kStopPlayback:
+        case MainCommand::kFastForward:
+        case MainCommand::kGuiZoom:
+            return "Only during playback";
+        default:
+            break;
+    }
+    // The rest are the sensor commands, which are never sent while a file
+    // is replayed.
+    return playback ? "Stop playback first" : "Not available now";
 }
 
 CommandStates AllCommandStates(const CommandContext& context) {

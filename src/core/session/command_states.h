@@ -5,6 +5,7 @@
 // menu, the toolbar and the accelerators always agree.
 
 #include <array>
+#include <string_view>
 
 #include "core/session/operating_state.h"
 
@@ -45,6 +46,14 @@ enum class MainCommand : int {
     kSaveImage,
     kHoldView,
     kReturnToLive,
+    // Step the control panel's lists from the keyboard or a menu.
+    kGainUp,
+    kGainDown,
+    kRangeUp,
+    kRangeDown,
+    // The window's theme: dusk and night, each toggling back to day.
+    kDuskMode,
+    kNightMode,
     kCount
 };
 
@@ -78,6 +87,8 @@ struct CommandContext {
     // rather than offering something that does nothing.
     // The echogram is held for a look back (pings go on arriving).
     bool viewHeld = false;
+    // The window's theme ("Theme (0=day,1=dusk,2=night)").
+    int theme = 0;
 };
 
 struct CommandState {
@@ -87,6 +98,11 @@ struct CommandState {
 };
 
 CommandState StateOf(MainCommand command, const CommandContext& context);
+
+// Why a command is disabled in this context, for its tooltip: a disabled
+// item that does not say why leaves the operator guessing. Empty when the
+// command is enabled.
+std::string_view DisabledReason(MainCommand command, const CommandContext& context);
 
 using CommandStates = std::array<CommandState, kMainCommandCount>;
 CommandStates AllCommandStates(const CommandContext& context);

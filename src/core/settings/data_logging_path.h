@@ -10,7 +10,7 @@
 
 namespace kavrel {
 
-// Name of the sub-folder of the user's home folder used when neither the
+// Name of the sub-folder of the user's documents (or home) folder used when neither the
 // stored folder nor the program's folder can take record files.
 inline constexpr std::string_view kHomeRecordFolderName = "Kavrel";
 

@@ -203,7 +203,7 @@ void ForEachKey(S& s, Visit&& visit) {
         auto& c = s.configuration;
         visit(k, "Contrast Lower Clip", c.contrastLowerClip, IntRule{0});
         visit(k, "Contrast Upper Clip", c.contrastUpperClip, IntRule{255});
-        // Indices other than 0 to 3 build the custom palette.
+        // Indices the program has no table for build the custom palette.
         visit(k, "Contrast Palette Index", c.contrastPaletteIndex, IntRule{0});
         visit(k, "Contrast Palette Invert", c.contrastPaletteInvert, BoolRule{false});
         visit(k, "Custom Palette Start Color", c.customPaletteStartColor, IntRule{65535});
@@ -250,6 +250,17 @@ void ForEachKey(S& s, Visit&& visit) {
         visit(k, "EventTime", e.eventTime, BoolRule{true});
         visit(k, "EventMinutes", e.eventMinutes, IntRule{1});
         visit(k, "EventingModeIdx", e.eventingModeIdx, IntRule{0});
+    }
+    {
+        constexpr std::string_view k = kWindowSection;
+        auto& w = s.window;
+        visit(k, "Theme (0=day,1=dusk,2=night)", w.theme, IntRule{0});
+        visit(k, "Link Silence Amber (s)", w.linkSilenceAmberS, IntRule{5});
+        visit(k, "Link Silence Red (s)", w.linkSilenceRedS, IntRule{15});
+        visit(k, "Bottom Lost Amber (s)", w.bottomLostAmberS, IntRule{5});
+        visit(k, "Bottom Lost Red (s)", w.bottomLostRedS, IntRule{15});
+        visit(k, "Recording Time Left Amber (min)", w.recordTimeLeftAmberMin, IntRule{60});
+        visit(k, "Recording Time Left Red (min)", w.recordTimeLeftRedMin, IntRule{15});
     }
 }
 

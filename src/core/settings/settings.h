@@ -27,6 +27,7 @@ inline constexpr std::string_view kTrcSection = "TRC";
 // "Thermal Printer Device" naming the paper-roll file back end.
 inline constexpr std::string_view kPaperRollDevice = "roll";
 inline constexpr std::string_view kEventingSection = "Eventing";
+inline constexpr std::string_view kWindowSection = "Window";
 
 // Port keys shared by the NMEA and the external event port.
 struct SerialIoSettings {
@@ -141,6 +142,19 @@ struct EventingSettings {
     friend bool operator==(const EventingSettings&, const EventingSettings&) = default;
 };
 
+// The main window: its theme and when the status strip turns amber and red.
+struct WindowSettings {
+    int theme{};              // 0 day, 1 dusk, 2 night
+    int linkSilenceAmberS{};  // no data from a pinging sensor for this long
+    int linkSilenceRedS{};
+    int bottomLostAmberS{};  // depth 0 while pinging for this long
+    int bottomLostRedS{};
+    int recordTimeLeftAmberMin{};  // disk full in less than this at the current rate
+    int recordTimeLeftRedMin{};
+
+    friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
+};
+
 struct Settings {
     Settings();  // every key at its default
 
@@ -151,6 +165,7 @@ struct Settings {
     ConfigurationSettings configuration;
     TrcSettings trc;
     EventingSettings eventing;
+    WindowSettings window;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -158,7 +173,7 @@ struct Settings {
 // What the data logging folder is resolved against at load.
 struct DataLoggingEnvironment {
     std::string programFolder;                           // folder of the program's executable
-    std::string homeFolder;                              // the user's home folder
+    std::string homeFolder;                              // the user's documents folder (else home)
     std::function<bool(const std::string&)> isWritable;  // TestFolderWritable when empty
 };
 

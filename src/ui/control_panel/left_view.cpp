@@ -13,7 +13,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "core/display/palette.h"
 #include "ui/colour_picker/custom_colour_dialog.h"
 #include "ui/colour_picker/rgb_conversion.h"
 #include "ui/control_panel/colour_label.h"
@@ -89,7 +91,9 @@ CLeftView::CLeftView(const ControlPanelContext& context, QWidget* parent,
 CLeftView::~CLeftView() = default;
 
 void CLeftView::BuildLayout() {
-    setFixedWidth(kPanelWidth);
+    // The panel's width is its least; the operator may widen it with the
+    // splitter, and the controls then take the room.
+    setMinimumWidth(kPanelWidth);
 
     timeLabel_ = Readout(Q(kTimeCaption), this);
     latitudeLabel_ = Readout(Q(kLatitudeNotAvailable), this);
@@ -173,9 +177,13 @@ void CLeftView::BuildLayout() {
     auto* colourLayout = new QGridLayout(colourBox);
     colourLayout->setVerticalSpacing(2);
     paletteGroup_ = new QButtonGroup(this);
-    const char* names[] = {"Gray", "Ocean", "Rainbow", "Blue", "Custom"};
-    for (int i = 0; i < 5; ++i) {
+    // Cividis and Viridis read the same to most colour-blind eyes; Classic
+    // is the discrete scale of scientific echosounders.
+    const char* names[] = {"Gray",   "Ocean",   "Rainbow", "Blue",
+                           "Custom", "Cividis", "Viridis", "Classic"};
+    for (int i = 0; i < kPaletteCount; ++i) {
         auto* radio = new QRadioButton(tr(names[i]), colourBox);
+        radio->setObjectName(QStringLiteral("palette%1").arg(i));
         paletteGroup_->addButton(radio, i);
         colourLayout->addWidget(radio, i, 0);
     }
@@ -186,7 +194,7 @@ void CLeftView::BuildLayout() {
         customButton_->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     colourLayout->addWidget(customButton_, 4, 1);
     invertBox_ = new QCheckBox(tr("Invert"), colourBox);
-    colourLayout->addWidget(invertBox_, 5, 0, 1, 2);
+    colourLayout->addWidget(invertBox_, kPaletteCount, 0, 1, 2);
 
     auto* unitsBox = new QGroupBox(tr("Units"), this);
     auto* unitsLayout = new QVBoxLayout(unitsBox);
@@ -313,6 +321,28 @@ void CLeftView::UpdatePositionDisplay() {
 void CLeftView::SetDepthText(std::string_view text) {
     panel_.SetDepthText(text);
     Render();
+}
+
+namespace {
+
+void StepList(QComboBox* list, int step) {
+    if (!list->isEnabled() || list->count() == 0) return;
+    const int current = list->currentIndex();
+    // A range the list does not hold selects nothing: the first step lands
+    // on the list's end in the step's direction.
+    const int next = current < 0 ? (step > 0 ? 0 : list->count() - 1)
+                                 : std::clamp(current + step, 0, list->count() - 1);
+    list->setCurrentIndex(next);
+}
+
+}  // namespace
+
+void CLeftView::StepGain(int step) {
+    StepList(dcGainList_, step);
+}
+
+void CLeftView::StepRange(int step) {
+    StepList(rangeList_, step);
 }
 
 void CLeftView::OnTimer() {

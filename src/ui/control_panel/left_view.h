@@ -66,6 +66,10 @@ public:
 public slots:
     // The one-second timer: position time-out, state label, control states.
     void OnTimer();
+    // One item up (+1) or down (-1) in the DC gain or the range list, as the
+    // wheel over the list does; nothing while the list is disabled.
+    void StepGain(int step);
+    void StepRange(int step);
 
 signals:
     // Rebuild both echograms' palettes from the settings.

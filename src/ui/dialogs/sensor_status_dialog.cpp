@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/protocol/readable_sentence.h"
 #include "core/session/kavrel_session.h"
 
 namespace kavrel {
@@ -14,6 +15,11 @@ namespace {
 QString Text(const std::string& s) {
     // Replies are kept with their CR LF; the field shows one line.
     return QString::fromStdString(s).trimmed();
+}
+
+// A ping's sample bytes as hex: raw, they are control characters.
+QString Readable(const std::string& s) {
+    return QString::fromStdString(ReadableSentence(s));
 }
 
 QString Count(std::int64_t n) {
@@ -88,6 +94,9 @@ QLabel* SensorStatusDialog::AddField(QGridLayout* grid, int row, int column, con
     value->setFont(font);
     value->setStyleSheet(QStringLiteral("color: #0b5394;"));
     value->setMinimumWidth(wide ? 420 : 60);
+    // A ping's payload in hex is some 600 characters: wrapped, not one line
+    // that widens the dialog past the screen.
+    value->setWordWrap(wide);
     grid->addWidget(name, row, column);
     grid->addWidget(value, row, column + 1);
     fields_.insert(label, value);
@@ -108,8 +117,8 @@ void SensorStatusDialog::Refresh() {
     set("Last 101 MSG", Text(s.last101));
     set("Last 103 MSG", Text(s.last103));
     set("Last 105 MSG", Text(s.last105));
-    set("Last 111 MSG", Text(s.last111));
-    set("Last 121 MSG", Text(s.last121));
+    set("Last 111 MSG", Readable(s.last111));
+    set("Last 121 MSG", Readable(s.last121));
     set("101", Count(s.count101));
     set("103", Count(s.count103));
     set("105", Count(s.count105));

@@ -32,6 +32,7 @@ inline constexpr char kOpenWhilePingingText[] =
     "The sensor is pinging.\nStop pinging and replay the file?";
 inline constexpr char kPlaybackFinishedText[] =
     "Playback has reached the end of the file.\nResume pinging?";
+inline constexpr char kSonarMenuText[] = "&Sonar";
 
 using M = MainCommand;
 inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
@@ -87,6 +88,16 @@ inline constexpr std::array<CommandText, kMainCommandCount> kCommandTexts{{
     {M::kHoldView, "&Hold View", "Hold the echogram to look back while pinging goes on",
      "Hold View", "media-playback-pause", "Ctrl+H"},
     {M::kReturnToLive, "Return to &Live", "Show the newest pings again", "Live", "go-last", "End"},
+    {M::kGainUp, "&Increase Gain", "Step the DC gain up one item", "Increase Gain", "", "Ctrl+Up"},
+    {M::kGainDown, "&Decrease Gain", "Step the DC gain down one item", "Decrease Gain", "",
+     "Ctrl+Down"},
+    {M::kRangeUp, "Increase R&ange", "Step the depth range up one item", "Increase Range", "",
+     "Ctrl+PgDown"},
+    {M::kRangeDown, "Decrease Ra&nge", "Step the depth range down one item", "Decrease Range", "",
+     "Ctrl+PgUp"},
+    {M::kDuskMode, "&Dusk Mode", "Dark window for the evening", "Dusk Mode", "", "Ctrl+Shift+D"},
+    {M::kNightMode, "Ni&ght Mode", "Dim red window and echogram for night work", "Night Mode", "",
+     "Ctrl+Shift+N"},
 }};
 
 constexpr const CommandText& TextOf(MainCommand command) {

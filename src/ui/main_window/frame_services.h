@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 
 namespace kavrel {
 
@@ -16,6 +17,14 @@ class DiagnosticLog;
 class KavrelSession;
 class ThermalRecorder;
 struct Settings;
+
+// The sensor port's health for the status strip, in the clock's ticks.
+struct SensorLinkHealth {
+    bool open = false;
+    bool reopening = false;          // lost (or never opened) and being retried
+    std::int64_t lostAtMs = -1;      // when it was lost; -1: not lost
+    std::int64_t lastDataAtMs = -1;  // the last bytes since it opened; -1: none
+};
 
 inline constexpr char kProgramTitle[] = "Kavrel";
 inline constexpr char kVersionText[] = "Kavrel Version 2.27";
@@ -62,6 +71,10 @@ public:
     // printing cannot be switched on in this run).
     virtual ThermalRecorder& Printer() = 0;
     virtual bool PrinterOpened() const = 0;
+    // The device the sensor port of this run uses (the one given from
+    // outside when there is one, else the one the settings name).
+    virtual QString SensorDeviceName() const = 0;
+    virtual SensorLinkHealth SensorLink() const = 0;
 
 signals:
     // A failure the operator must know about.

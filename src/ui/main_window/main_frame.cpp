@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,11 +17,14 @@
 
 #include "core/session/kavrel_session.h"
 #include "core/settings/settings.h"
+#include "core/util/disk_space.h"
+#include "ui/control_panel/left_view.h"
 #include "ui/dialogs/sensor_status_dialog.h"
 #include "ui/echogram/hf_view.h"
 #include "ui/main_window/command_icons.h"
 #include "ui/main_window/command_table.h"
 #include "ui/main_window/frame_services.h"
+#include "ui/status_strip/status_strip_bar.h"
 
 namespace kavrel {
 namespace {
@@ -32,6 +36,9 @@ const QString kSplitterKey = QStringLiteral("Window/Left Pane Width");
 const QString kStatusBarKey = QStringLiteral("Window/Status Bar");
 
 constexpr int kNoticeMs = 10000;
+
+// The tooltip an action shows while it is enabled; a disabled one shows why.
+constexpr char kBaseToolTipProperty[] = "kavrelBaseToolTip";
 
 bool Checkable(MainCommand c) {
     switch (c) {
@@ -48,6 +55,8 @@ bool Checkable(MainCommand c) {
         case MainCommand::kZoomMarker:
         case MainCommand::kBottomLock:
         case MainCommand::kHoldView:
+        case MainCommand::kDuskMode:
+        case MainCommand::kNightMode:
             return true;
         default:
             return false;
@@ -113,6 +122,25 @@ CMainFrame::CMainFrame(FrameServices& app, QWidget* parent) : QMainWindow(parent
     // (a playback tick that paused, a flag set by a pane).
     connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandStates);
     connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdatePrinterStatus);
+    // The strip changes by the second; the bottom watch needs every tick to
+    // time a lost bottom.
+    connect(&fastTimer_, &QTimer::timeout, this, [this] {
+        if (!started_) return;
+        const KavrelSession& s = app_.session();
+        bottomWatch_.Update(app_.clock().TickMs(), Pinging(), s.sensor.depth);
+    });
+    connect(&slowTimer_, &QTimer::timeout, this, &CMainFrame::UpdateStatusStrip);
+    qApp->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        QApplication::activeModalWidget() != nullptr && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == QApplication::activeModalWidget()) {
+        OnViewManual();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CMainFrame::~CMainFrame() {
@@ -131,7 +159,9 @@ void CMainFrame::Start() {
     sensorStateLabel_->setText(
         QString::fromUtf8(app_.session().SensorStateText().data(),
                           static_cast<qsizetype>(app_.session().SensorStateText().size())));
+    ApplyTheme();
     UpdateCommandStates();
+    UpdateStatusStrip();
     fastTimer_.start();
     slowTimer_.start();
 }
@@ -153,6 +183,7 @@ QAction* CMainFrame::MakeAction(MainCommand command) {
     if (!icon.isNull()) a->setIcon(icon);
     a->setIconVisibleInMenu(false);
     a->setCheckable(Checkable(command));
+    a->setProperty(kBaseToolTipProperty, a->toolTip());
     actions_[static_cast<std::size_t>(command)].append(a);
     return a;
 }
@@ -163,6 +194,7 @@ void CMainFrame::CreateActions() {
     QAction* annotateTool = MakeAction(MainCommand::kAnnotate);
     annotateTool->setStatusTip(QString::fromLatin1(kAnnotateToolText));
     annotateTool->setToolTip(QString::fromLatin1(kAnnotateToolTip));
+    annotateTool->setProperty(kBaseToolTipProperty, annotateTool->toolTip());
 
     auto on = [this](MainCommand c, auto slot) {
         for (QAction* a : Actions(c)) connect(a, &QAction::triggered, this, slot);
@@ -194,6 +226,24 @@ void CMainFrame::CreateActions() {
     on(MainCommand::kAbout, &CMainFrame::OnAbout);
     on(MainCommand::kViewManual, &CMainFrame::OnViewManual);
     connect(Action(MainCommand::kExit), &QAction::triggered, this, &QWidget::close);
+    connect(Action(MainCommand::kDuskMode), &QAction::triggered, this,
+            [this] { OnThemeMode(ThemeMode::kDusk); });
+    connect(Action(MainCommand::kNightMode), &QAction::triggered, this,
+            [this] { OnThemeMode(ThemeMode::kNight); });
+    const std::pair<MainCommand, int> gainSteps[] = {{MainCommand::kGainUp, 1},
+                                                     {MainCommand::kGainDown, -1}};
+    for (const auto& [command, step] : gainSteps) {
+        connect(Action(command), &QAction::triggered, this, [this, s = step] {
+            if (leftView_ != nullptr) leftView_->StepGain(s);
+        });
+    }
+    const std::pair<MainCommand, int> rangeSteps[] = {{MainCommand::kRangeUp, 1},
+                                                      {MainCommand::kRangeDown, -1}};
+    for (const auto& [command, step] : rangeSteps) {
+        connect(Action(command), &QAction::triggered, this, [this, s = step] {
+            if (leftView_ != nullptr) leftView_->StepRange(s);
+        });
+    }
     connect(Action(MainCommand::kRasterView), &QAction::triggered, this,
             [this] { OnDisplayMode(kDisplayModeRaster); });
     connect(Action(MainCommand::kWiggleTrace), &QAction::triggered, this,
@@ -207,9 +257,10 @@ void CMainFrame::CreateActions() {
         connect(Action(command), &QAction::triggered, this, [this, m = mode] { OnZoomMode(m); });
     }
 
-    // Keys without a menu item work anywhere in the window.
-    for (MainCommand c :
-         {MainCommand::kAdvancedSetup, MainCommand::kClutterSettings, MainCommand::kSensorStatus}) {
+    // The keys work anywhere in the window, the menu hidden or not.
+    for (MainCommand c : {MainCommand::kAdvancedSetup, MainCommand::kClutterSettings,
+                          MainCommand::kSensorStatus, MainCommand::kGainUp, MainCommand::kGainDown,
+                          MainCommand::kRangeUp, MainCommand::kRangeDown}) {
         addAction(Action(c));
     }
     auto* nextPane = new QAction(this);
@@ -237,6 +288,11 @@ void CMainFrame::CreateMenus() {
                           MainCommand::kConfigureEventing, MainCommand::kConfigurePrinter,
                           MainCommand::kUserPreferences}) {
         fileMenu_->addAction(Action(c));
+        // The printing toggle next to the printer's setup, not only on the
+        // toolbar.
+        if (c == MainCommand::kConfigurePrinter) {
+            fileMenu_->addAction(Action(MainCommand::kTogglePrinting));
+        }
     }
     fileMenu_->addSeparator();
     recentSeparator_ = fileMenu_->addSeparator();
@@ -266,10 +322,40 @@ void CMainFrame::CreateMenus() {
     }
     view->addSeparator();
     view->addAction(Action(MainCommand::kBottomLock));
+    view->addSeparator();
+    view->addAction(Action(MainCommand::kDuskMode));
+    view->addAction(Action(MainCommand::kNightMode));
+
+    // The playback buttons, for a hidden toolbar.
+    QMenu* playback = menuBar()->addMenu(QStringLiteral("&Playback"));
+    playback->setObjectName(QStringLiteral("playbackMenu"));
+    for (MainCommand c : {MainCommand::kPlay, MainCommand::kPause, MainCommand::kStopPlayback,
+                          MainCommand::kFastForward, MainCommand::kTogglePlaybackZoom}) {
+        playback->addAction(Action(c));
+    }
+
+    // The sensor's commands, so that each can be found without its key or
+    // the toolbar.
+    QMenu* sonar = menuBar()->addMenu(QString::fromLatin1(kSonarMenuText));
+    sonar->setObjectName(QStringLiteral("sonarMenu"));
+    sonar->addAction(Action(MainCommand::kStartPinging));
+    sonar->addAction(Action(MainCommand::kStopPinging));
+    sonar->addSeparator();
+    for (MainCommand c : {MainCommand::kGainUp, MainCommand::kGainDown, MainCommand::kRangeUp,
+                          MainCommand::kRangeDown}) {
+        sonar->addAction(Action(c));
+    }
+    sonar->addSeparator();
+    for (MainCommand c :
+         {MainCommand::kAdvancedSetup, MainCommand::kClutterSettings, MainCommand::kSensorStatus}) {
+        sonar->addAction(Action(c));
+    }
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(Action(MainCommand::kAbout));
     help->addAction(Action(MainCommand::kViewManual));
+    // A disabled item's tooltip says why it is disabled.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -278,6 +364,7 @@ void CMainFrame::CreateToolBar() {
     toolBar_->setIconSize(QSize(24, 24));
     toolBar_->setMovable(true);
     toolBar_->addAction(Action(MainCommand::kOpenOrStopPlayback));
+    toolBar_->addAction(Action(MainCommand::kToggleRecording));
     toolBar_->addSeparator();
     toolBar_->addAction(Actions(MainCommand::kAnnotate).last());
     for (MainCommand c : {MainCommand::kEventMark, MainCommand::kTogglePlaybackZoom,
@@ -305,6 +392,8 @@ void CMainFrame::CreateStatusBar() {
     sensorStateLabel_->setObjectName(QStringLiteral("sensorState"));
     sensorStateLabel_->setMinimumWidth(170);
     sensorStateLabel_->setToolTip(QStringLiteral("What the sensor is doing"));
+    strip_ = new StatusStripBar(this);
+    bar->addPermanentWidget(strip_, 1);
     playbackLabel_ = new QLabel(this);
     playbackLabel_->setObjectName(QStringLiteral("playbackState"));
     // "Printer: <status>, N lines dropped" while printing.
@@ -328,6 +417,11 @@ void CMainFrame::SetPanes(QWidget* left, QWidget* right) {
     const QList<int> sizes = splitter_->sizes();
     if (left != nullptr) delete splitter_->replaceWidget(0, left);
     if (right != nullptr) delete splitter_->replaceWidget(1, right);
+    // The stretch is kept in each pane's size policy: a new pane needs it
+    // again, or a wider window would widen the control panel.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setCollapsible(1, false);
     splitter_->setSizes(sizes);
 }
 
@@ -364,16 +458,22 @@ CommandContext CMainFrame::Context() const {
     c.printingEnabled = s.flags.thermalPrintingEnabled;
     c.displayMode = app_.settings().configuration.displayMode;
     c.viewHeld = hfView_ != nullptr && hfView_->ViewHeld();
+    c.theme = static_cast<int>(ThemeModeOf(app_.settings().window.theme));
     return c;
 }
 
 void CMainFrame::UpdateCommandStates() {
-    const CommandStates states = AllCommandStates(Context());
+    const CommandContext context = Context();
+    const CommandStates states = AllCommandStates(context);
     for (int i = 0; i < kMainCommandCount; ++i) {
         const CommandState& st = states[static_cast<std::size_t>(i)];
+        const std::string_view why = DisabledReason(static_cast<MainCommand>(i), context);
         for (QAction* a : actions_[static_cast<std::size_t>(i)]) {
             a->setEnabled(st.enabled);
             if (a->isCheckable()) a->setChecked(st.checked);
+            a->setToolTip(
+                why.empty() ? a->property(kBaseToolTipProperty).toString()
+                            : QString::fromLatin1(why.data(), static_cast<qsizetype>(why.size())));
         }
     }
     if (!started_) return;
@@ -395,6 +495,76 @@ void CMainFrame::UpdateCommandStates() {
     playbackLabel_->setText(playback);
     playbackLabel_->setVisible(!playback.isEmpty());
     setWindowTitle(app_.WindowTitle());
+}
+
+// --- theme ------------------------------------------------------------------------
+
+void CMainFrame::OnThemeMode(ThemeMode mode) {
+    int& stored = app_.settings().window.theme;
+    // The command of the mode in force goes back to day.
+    stored =
+        ThemeModeOf(stored) == mode ? static_cast<int>(ThemeMode::kDay) : static_cast<int>(mode);
+    app_.SaveSettings();
+    ApplyTheme();
+    UpdateCommandStates();
+}
+
+void CMainFrame::ApplyTheme() {
+    const ThemeMode mode = ThemeModeOf(app_.settings().window.theme);
+    theme_.Apply(mode);
+    strip_->SetDark(mode != ThemeMode::kDay);
+    UpdateStatusStrip();
+    emit themeChanged();
+}
+
+// --- status strip ---------------------------------------------------------------
+
+bool CMainFrame::Pinging() const {
+    const KavrelSession& s = app_.session();
+    return s.sensor.sensorState == kSensorPinging && !s.PlaybackActive();
+}
+
+void CMainFrame::UpdateStatusStrip() {
+    if (!started_) return;
+    KavrelSession& s = app_.session();
+    const std::int64_t now = app_.clock().TickMs();
+    const StatusThresholds t = ThresholdsOf(app_.settings().window);
+
+    const SensorLinkHealth h = app_.SensorLink();
+    LinkInputs link;
+    link.playback = s.PlaybackActive();
+    link.portOpen = h.open;
+    link.reopening = h.reopening;
+    link.lostForMs = h.lostAtMs >= 0 ? now - h.lostAtMs : 0;
+    link.everData = h.lastDataAtMs >= 0;
+    link.sinceDataMs = h.lastDataAtMs >= 0 ? now - h.lastDataAtMs : 0;
+    link.pinging = Pinging();
+    strip_->ShowLink(LinkHealth(link, t));
+
+    if (leftView_ != nullptr) strip_->ShowGps(leftView_->Panel().Form().gps);
+    strip_->ShowBottom(BottomHealth(bottomWatch_.LostForMs(), Pinging(), t));
+
+    RecordingInputs rec;
+    rec.recording = s.IsRecording();
+    if (rec.recording) {
+        const Recorder& r = s.recorder();
+        if (recordStartMs_ < 0) recordStartMs_ = now;
+        if (r.ActiveFileName() != recordFile_) {
+            recordFile_ = r.ActiveFileName();
+            recordFileStartMs_ = now;
+        }
+        rec.fileName = QFileInfo(QString::fromStdString(recordFile_)).fileName().toStdString();
+        rec.bytes = r.CurrentRecordFileSize();
+        rec.elapsedMs = now - recordStartMs_;
+        rec.fileElapsedMs = now - recordFileStartMs_;
+        const DiskSpace disk = MeasureDiskSpace(app_.settings().configuration.dataLoggingPath);
+        if (disk.ok) rec.freeBytes = disk.freeBytes;
+    } else {
+        recordStartMs_ = recordFileStartMs_ = -1;
+        recordFile_.clear();
+    }
+    strip_->ShowRecording(RecordingHealth(rec, t));
+    strip_->ShowPrinter(PrinterHealth(printerOpened_, s.flags.thermalPrintingEnabled));
 }
 
 // --- recent files -------------------------------------------------------------

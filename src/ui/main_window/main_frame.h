@@ -12,10 +12,14 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <string>
 
+#include "core/panel/status_strip.h"
 #include "core/session/command_states.h"
 #include "ui/echogram/session_pane_model.h"
+#include "ui/help/help_window.h"
 #include "ui/main_window/recent_file_list.h"
+#include "ui/theme/window_theme.h"
 
 class QAction;
 class QDialog;
@@ -31,6 +35,7 @@ class SensorStatusDialog;
 class CLeftView;
 class CHFView;
 class PlaybackBar;
+class StatusStripBar;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -65,11 +70,18 @@ public:
     const RecentFileList& RecentFiles() const { return recentFiles_; }
     SensorStatusDialog* StatusDialog() const;
     QString SensorStateLabelText() const;
+    StatusStripBar* Strip() const { return strip_; }
+    HelpWindow* Help() const { return help_.data(); }
+    // The manual's HTML page beside the program or where it is installed;
+    // empty when there is none.
+    QString ManualFile() const;
 
     // What the enable rules look at, read from the application now.
     CommandContext Context() const;
     // Applies the rules to every action, the toggled menu texts and the title.
     void UpdateCommandStates();
+    // Reads the link, GPS, bottom, recording and printer health now.
+    void UpdateStatusStrip();
 
     // Replays a record file: refused while recording; on success the file
     // goes to the top of the recent-file list.
@@ -117,6 +129,8 @@ public slots:
     void OnSaveImage();
     void OnHoldView();
     void OnReturnToLive();
+    // Dusk or night; the mode in force goes back to day.
+    void OnThemeMode(ThemeMode mode);
 
 signals:
     // For the echogram pane: draw in this style (0 raster, 1 wiggle) from a
@@ -133,6 +147,8 @@ signals:
     void preferencesChanged();
     // Each tick of either periodic timer (the periodic event check).
     void periodicTick();
+    // Day, dusk or night was applied: the echograms rebuild their palettes.
+    void themeChanged();
 
 protected:
     // A message the operator must acknowledge; tests replace it.
@@ -147,18 +163,24 @@ protected:
     virtual QString ChooseImageFile(const QString& suggested);
 
     void closeEvent(QCloseEvent* event) override;
+    // F1 in a modal dialog, whose keys never reach this window's actions.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    // The sensor is sending pings (live, not replayed).
+    bool Pinging() const;
     QAction* MakeAction(MainCommand command);
     void RebuildRecentMenu();
     void FocusNextPane(int step);
     void RestoreWindowPlacement();
     void SaveWindowPlacement() const;
     QString ProfileFile() const;
+    // The stored theme, to the application, the strip and the echograms.
+    void ApplyTheme();
     // Puts the control panel and the echogram pane into the splitter and
     // connects them to the session and to each other.
     void CreatePanes();
@@ -183,12 +205,20 @@ private:
     QLabel* sensorStateLabel_ = nullptr;
     QLabel* playbackLabel_ = nullptr;
     QLabel* printerLabel_ = nullptr;
+    StatusStripBar* strip_ = nullptr;
+    WindowTheme theme_;
+    BottomWatch bottomWatch_;
+    // The recording the strip shows: when it began, and its current file.
+    std::int64_t recordStartMs_ = -1;
+    std::int64_t recordFileStartMs_ = -1;
+    std::string recordFile_;
     QSplitter* splitter_ = nullptr;
     std::unique_ptr<SessionPaneModel> paneModel_;
     CLeftView* leftView_ = nullptr;
     CHFView* hfView_ = nullptr;
     RecentFileList recentFiles_;
     QPointer<SensorStatusDialog> statusDialog_;
+    QPointer<HelpWindow> help_;
     QTimer fastTimer_;  // timer 333
     QTimer slowTimer_;  // timer 11
     // The thermal recorder opened at start-up; without it printing cannot be

@@ -1,13 +1,12 @@
 // The handlers of the main window's commands.
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
-#include <QUrl>
 
 #include "core/session/kavrel_session.h"
 #include "core/settings/serial_device_name.h"
@@ -202,7 +201,9 @@ void CMainFrame::OnSonarSetup() {
     Settings& st = app_.settings();
     // Ports that the GPS or the event link hold are not offered.
     const QStringList ports = SerialPortBox::SystemPorts(Taken(st, false, true, true));
-    const QString current = SonarDevice(st);
+    // The device in use now, which the command line or the simulator may
+    // have given instead of the stored one.
+    const QString current = app_.SensorDeviceName();
     SonarSetupDialog dialog(st.sonarIo.enableSerialIo, current, ports, this);
     if (!RunDialog(dialog)) return;
     const bool enable = dialog.SerialIoEnabled();
@@ -334,19 +335,36 @@ void CMainFrame::OnAbout() {
     RunDialog(dialog);
 }
 
-void CMainFrame::OnViewManual() {
+QString CMainFrame::ManualFile() const {
     // Beside the program in a build, or in the shared data folder once
     // installed.
     const QString dir = QCoreApplication::applicationDirPath();
     const QStringList candidates = {dir + QStringLiteral("/kavrel-manual.html"),
                                     dir + QStringLiteral("/../share/doc/kavrel/manual.html")};
     for (const QString& path : candidates) {
-        if (QFileInfo::exists(path)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(path)));
-            return;
-        }
+        if (QFileInfo::exists(path)) return QDir::cleanPath(path);
     }
-    statusBar()->showMessage(QStringLiteral("The manual was not found beside the program"), 10000);
+    return {};
 }
 
+void CMainFrame::OnViewManual() {
+    const QString file = ManualFile();
+    if (file.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("The manual was not found beside the program"),
+                                 10000);
+        return;
+    }
+    // The program's own window rather than a web browser, which a ship's
+    // computer often lacks. Opened from a modal dialog it belongs to that
+    // dialog, or the dialog would block it.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* active = QApplication::activeModalWidget();
+    QWidget* owner = active != nullptr ? active : this;
+    if (help_ && help_->parentWidget() != owner) help_->close();
+    if (!help_) help_ = new HelpWindow(file, owner);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    help_->ShowSection(HelpSectionFor(focus));
+}
 }  // namespace kavrel

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <optional>
 
 #include "core/session/kavrel_session.h"
@@ -34,6 +36,7 @@ PaletteChoice PaletteOf(const Settings& settings) {
     };
     p.customStart = rgb(c.customPaletteStartColor);
     p.customEnd = rgb(c.customPaletteEndColor);
+    p.night = settings.window.theme == 2;
     return p;
 }
 
@@ -72,7 +75,19 @@ void CMainFrame::CreatePanes() {
     hfView_ = new CHFView(*paneModel_);
     hfView_->setObjectName(QStringLiteral("rightPane"));
     hfView_->onAnnotate = [this](std::string_view text) { app_.Printer().Annotate(text); };
-    SetPanes(leftView_, hfView_);
+    // The panel widens with the divider and scrolls, rather than clipping
+    // its controls, when the window is too low for it. It never gets
+    // narrower than its controls: a divider dragged all the way would
+    // otherwise hide them behind a sideways scroll.
+    auto* leftScroll = new QScrollArea;
+    leftScroll->setObjectName(QStringLiteral("leftPaneScroll"));
+    leftScroll->setWidget(leftView_);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setMinimumWidth(leftView_->minimumWidth() +
+                                leftScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    SetPanes(leftScroll, hfView_);
 
     s.dispatcher().SetControlPanelSink(*leftView_);
     s.dispatcher().SetDisplaySink(*hfView_);
@@ -83,6 +98,8 @@ void CMainFrame::CreatePanes() {
 
     // The panel's choices reach the echograms.
     connect(leftView_, &CLeftView::paletteChanged, this,
+            [this] { hfView_->ApplyPalette(PaletteOf(app_.settings())); });
+    connect(this, &CMainFrame::themeChanged, this,
             [this] { hfView_->ApplyPalette(PaletteOf(app_.settings())); });
     connect(leftView_, &CLeftView::scaleRangeChanged, hfView_, &CHFView::SetRange);
     connect(leftView_, &CLeftView::unitsScalarChanged, hfView_, &CHFView::UpdateScaleUnits);

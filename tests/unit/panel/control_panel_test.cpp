@@ -508,7 +508,7 @@ TEST_F(ControlPanelTest, PaletteAndMillisecondChoicesAreStored) {
     Panel().SetPaletteIndex(2);
     Panel().SetInvert(true);
     Panel().SetCustomColours({0, 0, 0}, {255, 255, 255});
-    Panel().SetPaletteIndex(7);  // not a palette of the panel
+    Panel().SetPaletteIndex(8);  // not a palette of the panel
     EXPECT_EQ(settings.configuration.contrastPaletteIndex, 2);
     EXPECT_TRUE(settings.configuration.contrastPaletteInvert);
     EXPECT_EQ(settings.configuration.customPaletteStartColor, 0);
@@ -531,7 +531,7 @@ TEST_F(ControlPanelTest, StoredValuesOutsideTheOfferedChoicesAreShownAndKept) {
     clock.utc = {2024, 5, 6, 8, 0, 0, 0};
     nav.latitude = 41.5;
     nav.longitude = -71.25;
-    for (const int palette : {-1, 7}) {
+    for (const int palette : {-1, 8}) {
         settings.configuration.contrastPaletteIndex = palette;
         panel.reset();
         EXPECT_EQ(Panel().Form().paletteIndex, 4) << palette;  // drawn as the custom gradient
@@ -543,7 +543,7 @@ TEST_F(ControlPanelTest, StoredValuesOutsideTheOfferedChoicesAreShownAndKept) {
     EXPECT_EQ(Panel().Form().timeText, "Mon May  6 10:00:00 2024");  // local, as the records
     EXPECT_EQ(settings.navIo.positionDecimalPlaces, 12);
     EXPECT_EQ(settings.configuration.timeReference, 2);
-    EXPECT_EQ(settings.configuration.contrastPaletteIndex, 7);
+    EXPECT_EQ(settings.configuration.contrastPaletteIndex, 8);
 }
 
 }  // namespace

@@ -149,3 +149,42 @@ TEST(CommandStates, AllStatesMatchesTheSingleRule) {
 
 }  // namespace
 }  // namespace kavrel
+
+namespace kavrel {
+namespace {
+
+TEST(CommandStates, ADisabledCommandSaysWhyAndAnEnabledOneSaysNothing) {
+    struct Row {
+        MainCommand command;
+        OperatingState state;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {M::kOpenOrStopPlayback, kRec, "Stop recording first"},
+        {M::kOpenOrStopPlayback, kAcq, ""},
+        {M::kStartPinging, kPlay, "Stop playback first"},
+        {M::kZoomBottom, kPlay, "Stop playback first"},
+        {M::kStartPinging, kAcq, ""},
+        {M::kPlay, kAcq, "Only during playback"},
+        {M::kGuiZoom, kRec, "Only during playback"},
+        {M::kTogglePlaybackZoom, kPlay, "Choose a zoom mode or GUI zoom first"},
+        {M::kTogglePrinting, kAcq, "The thermal printer did not open at start-up"},
+        {M::kGainUp, kPlay, ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(DisabledReason(r.command, In(r.state)), r.reason)
+            << static_cast<int>(r.command) << " in state " << static_cast<int>(r.state);
+    }
+    // Every disabled command in every state has a reason.
+    for (OperatingState state : {kAcq, kPlay, kRec}) {
+        for (int i = 0; i < kMainCommandCount; ++i) {
+            const auto command = static_cast<MainCommand>(i);
+            EXPECT_EQ(StateOf(command, In(state)).enabled,
+                      DisabledReason(command, In(state)).empty())
+                << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kavrel

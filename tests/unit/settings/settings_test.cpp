@@ -111,6 +111,13 @@ const KeyTexts kFirstStartProfile = {
     {{"Eventing", "EventTime"}, "1"},
     {{"Eventing", "EventMinutes"}, "1"},
     {{"Eventing", "EventingModeIdx"}, "0"},
+    {{"Window", "Theme (0=day,1=dusk,2=night)"}, "0"},
+    {{"Window", "Link Silence Amber (s)"}, "5"},
+    {{"Window", "Link Silence Red (s)"}, "15"},
+    {{"Window", "Bottom Lost Amber (s)"}, "5"},
+    {{"Window", "Bottom Lost Red (s)"}, "15"},
+    {{"Window", "Recording Time Left Amber (min)"}, "60"},
+    {{"Window", "Recording Time Left Red (min)"}, "15"},
 };
 
 TEST(Settings, FirstStartWithEmptyProfileUsesEveryDefault) {
@@ -203,6 +210,14 @@ Settings EveryFieldChanged() {
     e.eventTime = false;
     e.eventMinutes = 5;
     e.eventingModeIdx = 1;
+    auto& w = s.window;
+    w.theme = 2;
+    w.linkSilenceAmberS = 3;
+    w.linkSilenceRedS = 30;
+    w.bottomLostAmberS = 4;
+    w.bottomLostRedS = 20;
+    w.recordTimeLeftAmberMin = 120;
+    w.recordTimeLeftRedMin = 5;
     return s;
 }
 
