@@ -69,28 +69,4 @@ bool IsSameFileAsAny(const std::string& output, const std::vector<std::string>& 
     return false;
 }
 
-std::FILE* CreateTemporaryBeside(const std::string& path, std::string& temporaryPath,
-                                 std::string& error) {
-    std::string name = path + ".XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    // mkstemp makes the file private; the finished output gets the usual
-    // permissions, as if it had been created directly.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        ::close(fd);
-        ::unlink(name.c_str());
-        return nullptr;
-    }
-    temporaryPath = std::move(name);
-    return file;
-}
-
 }  // namespace kavrel::znt

@@ -31,11 +31,4 @@ bool WriteOut(std::string& text, bool flush = false);
 // over a file it reads.
 bool IsSameFileAsAny(const std::string& output, const std::vector<std::string>& inputs);
 
-// Creates a new file beside `path` (same folder, so a rename stays on one file
-// system) to be written and then renamed onto `path` once complete: a failed
-// or interrupted write never leaves a half file under the real name. Returns
-// the open file and its name in `temporaryPath`, or null with the reason.
-std::FILE* CreateTemporaryBeside(const std::string& path, std::string& temporaryPath,
-                                 std::string& error);
-
 }  // namespace kavrel::znt

@@ -13,8 +13,9 @@
 namespace kavrel {
 namespace {
 
-// A new private file beside `path` (`path`.XXXXXX), given the permissions a
-// file created directly would have.
+// A new file beside `path` (`path`.XXXXXX: same folder, so the rename stays
+// on one file system). mkstemp makes it private; it is given the permissions
+// a file created directly would have.
 std::FILE* CreateTemporaryBeside(const std::string& path, std::string& temporaryPath,
                                  std::string& error) {
     std::string name = path + ".XXXXXX";
