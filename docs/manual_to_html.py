@@ -78,11 +78,18 @@ def convert(lines, folder="."):
                        % (level, name, name, inline(m.group(2)), level))
             i += 1
             continue
-        m = re.match(r"^!\[([^\]]*)\]\(([^)]+)\)\s*$", line)
-        if m:
-            out.append(image(m.group(1), m.group(2), folder))
-            i += 1
-            continue
+        if line.startswith("!["):
+            # An image, its text perhaps running over several lines.
+            j = i
+            text = line
+            while not re.search(r"\)\s*$", text) and j + 1 < n and lines[j + 1].strip():
+                j += 1
+                text += " " + lines[j].strip()
+            m = re.match(r"^!\[([^\]]*)\]\(([^)]+)\)\s*$", text)
+            if m:
+                out.append(image(m.group(1), m.group(2), folder))
+                i = j + 1
+                continue
         if line.startswith("    "):
             block = []
             while i < n and (lines[i].startswith("    ") or not lines[i].strip()):
@@ -121,7 +128,10 @@ def convert(lines, folder="."):
             out.extend("<li>%s</li>" % inline(item) for item in items)
             out.append("</%s>" % tag)
             continue
-        paragraph = []
+        # A paragraph takes at least its first line, so that no line (an
+        # image that could not be read, say) can stop the conversion.
+        paragraph = [line.strip()]
+        i += 1
         while i < n and lines[i].strip() and not re.match(r"^(#|\||    |!\[)", lines[i]):
             paragraph.append(lines[i].strip())
             i += 1

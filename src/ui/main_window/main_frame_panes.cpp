@@ -121,7 +121,12 @@ void CMainFrame::CreatePanes() {
     connect(hfView_, &CHFView::DisplayMenuAboutToShow, this, &CMainFrame::UpdateDisplayMenu);
     connect(hfView_, &CHFView::ViewChanged, this, &CMainFrame::UpdateCommandStates);
     connect(hfView_, &CHFView::ViewChanged, this, &CMainFrame::UpdateReplayControls);
-    connect(hfView_, &CHFView::ReadOutChanged, readOut_, &QLabel::setText);
+    // The read-out takes room on the status bar only while the pointer is
+    // over a ping, so the health strip keeps its room on a small screen.
+    connect(hfView_, &CHFView::ReadOutChanged, readOut_, [this](const QString& text) {
+        readOut_->setText(text);
+        readOut_->setVisible(!text.isEmpty());
+    });
     connect(hfView_, &CHFView::MarkerZoomDepthChanged, this, [this](int depth) {
         KavrelSession& session = app_.session();
         if (session.params.zoomMode != kZoomModeMarker ||

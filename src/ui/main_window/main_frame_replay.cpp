@@ -61,7 +61,7 @@ void CMainFrame::CreateReplayControls() {
 
     readOut_ = new QLabel(this);
     readOut_->setObjectName(QStringLiteral("echogramReadOut"));
-    readOut_->setMinimumWidth(260);
+    readOut_->hide();
     readOut_->setToolTip(QStringLiteral("Time, depth and position of the ping under the pointer"));
     viewBadge_ = new QLabel(QString::fromLatin1(kLiveBadgeText), this);
     viewBadge_->setObjectName(QStringLiteral("viewBadge"));
