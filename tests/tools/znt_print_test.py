@@ -5,11 +5,13 @@ checked pixel by pixel against the recorder line each ping must make.
 usage: znt_print_test.py ZNT
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import znt_fixtures  # noqa: E402
+from znt_fixtures import complete, ping_111, text_152, zoom_121  # noqa: E402,F401
 
 ZNT = sys.argv[1]
 failures = []
@@ -20,50 +22,9 @@ def check(condition, what):
         failures.append(what)
 
 
-def complete(body: bytes) -> bytes:
-    value = 0
-    for b in body[1:]:
-        value ^= b
-    return body + b"*%02X\r\n" % value
-
-
-def ping_111(upper: int, lower: int) -> bytes:
-    """A ping whose first 800 samples have amplitude `upper`, the rest `lower`."""
-    payload = bytes([upper * 17]) * 100 + bytes([lower * 17]) * 100
-    return complete(b"$PTLX,111,A,7,123,M,50,35,0," + payload)
-
-
-def zoom_121(amplitude: int) -> bytes:
-    return complete(b"$PTLX,121,A,3,100,250," + bytes([amplitude * 17]) * 200)
-
-
-def text_152(text: bytes) -> bytes:
-    return complete(b"$PTLX,152,10/12/04,10:30:07," + text + b",")
-
-
 def read_grey_png(path):
     """(width, height, rows) of an 8-bit grey PNG."""
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "signature"
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        crc, = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
-        assert zlib.crc32(kind + body) == crc, f"crc of {kind}"
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 0), "8-bit grey image"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    assert len(raw) == height * (width + 1), "row count matches the header"
-    rows = []
-    for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
-        assert line[0] == 0, "no filter"
-        rows.append(line[1:])
+    width, height, _, rows = znt_fixtures.read_png(path, 0)
     return width, height, rows
 
 
